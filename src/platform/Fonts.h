@@ -1,0 +1,9 @@
+#pragma once
+
+// Makes the window's fonts available where the system lacks them.
+namespace Fonts {
+
+// Debian ships a Tahoma with matching metrics in its Wine fonts, outside the font path.
+void supplyMissingFonts();
+
+} // namespace Fonts
