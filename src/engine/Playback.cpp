@@ -2,16 +2,9 @@
 
 bool isWordSeparator(char16_t codeUnit)
 {
-    switch (codeUnit) {
-    case u'\b':
-    case u'\t':
-    case u'\n':
-    case u'\r':
-    case u' ':
-        return true;
-    default:
-        return false;
-    }
+    constexpr std::uint64_t separators = (1ull << u'\b') | (1ull << u'\t') | (1ull << u'\n') | (1ull << u'\r')
+                                         | (1ull << u' ');
+    return codeUnit <= u' ' && ((separators >> codeUnit) & 1u) != 0;
 }
 
 Playback::Playback(PlaybackState &state, PlaybackHost &host)

@@ -6,20 +6,22 @@
 
 namespace {
 
-// Gives each track bar the thumb length it asks for, on top of whatever style is in use.
+// Gives one track bar its thumb length on top of whatever style is in use. The length
+// lives here, not on the widget: styles ask for it without saying which widget it is for.
 class ThumbLengthStyle : public QProxyStyle
 {
 public:
-    using QProxyStyle::QProxyStyle;
+    explicit ThumbLengthStyle(int length) : m_length(length) {}
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
-        if (metric == PM_SliderLength) {
-            if (auto trackBar = qobject_cast<const TrackBar *>(widget); trackBar && trackBar->thumbLength() > 0)
-                return trackBar->thumbLength();
-        }
+        if (metric == PM_SliderLength)
+            return m_length;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+private:
+    int m_length;
 };
 
 } // namespace
@@ -41,7 +43,7 @@ void TrackBar::setMaximumPosition(int maximum)
 void TrackBar::setThumbLength(int length)
 {
     m_thumbLength = length;
-    auto proxy = new ThumbLengthStyle;
+    auto proxy = new ThumbLengthStyle(length);
     proxy->setParent(this);
     setStyle(proxy);
 }

@@ -1,0 +1,100 @@
+// Per-word cost of the reading loop on texts of growing size, with a host whose wait
+// returns at once. A step must cost the same on a book as on a sentence.
+#include "Playback.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+std::u16string prose(std::size_t units)
+{
+    static const char16_t *const words[] = {u"the", u"reader", u"follows", u"each", u"word,", u"and", u"a",
+                                            u"sentence", u"ends.", u"Speed", u"comes", u"with", u"practice;",
+                                            u"eyes", u"move", u"less", u"than", u"before"};
+    std::mt19937 random(42);
+    std::u16string text;
+    text.reserve(units + 16);
+    std::size_t lineLength = 0;
+    while (text.size() < units) {
+        const std::u16string word = words[random() % std::size(words)];
+        text += word;
+        lineLength += word.size() + 1;
+        if (lineLength > 70) {
+            text += u"\r\n";
+            lineLength = 0;
+        } else {
+            text += u' ';
+        }
+    }
+    text.resize(units);
+    return text;
+}
+
+class FastHost : public PlaybackHost
+{
+public:
+    explicit FastHost(std::u16string text) : m_text(std::move(text)) {}
+
+    std::u16string_view text() override { return m_text; }
+    int positionMaximum() override { return static_cast<int>(m_text.size()); }
+    int position() override { return m_position; }
+    void setPosition(int position) override { m_position = std::clamp(position, 1, positionMaximum()); }
+    void showWord(std::u16string_view word) override
+    {
+        ++words;
+        lastLength = word.size();
+    }
+    void wait(int) override {}
+    void pumpEvents() override {}
+
+    long long words = 0;
+    std::size_t lastLength = 0;
+
+private:
+    std::u16string m_text;
+    int m_position = 1;
+};
+
+// Nanoseconds per shown word, playing the text from the start until at least minWords
+// words were shown.
+double nanosecondsPerWord(std::size_t units, long long minWords)
+{
+    FastHost host(prose(units));
+    PlaybackState state;
+    Playback playback(state, host);
+    const auto start = std::chrono::steady_clock::now();
+    while (host.words < minWords) {
+        host.setPosition(1);
+        playback.akPlayExecute();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(host.words);
+}
+
+} // namespace
+
+int main()
+{
+    const long long minWords = 3'000'000;
+    struct Size {
+        const char *name;
+        std::size_t units;
+    } const sizes[] = {{"1 KB", 1024}, {"1 MB", 1024 * 1024}, {"16 MB", 16 * 1024 * 1024}};
+
+    double first = 0;
+    double last = 0;
+    std::printf("%-8s %14s\n", "text", "ns per word");
+    for (const Size &size : sizes) {
+        const double cost = nanosecondsPerWord(size.units, minWords);
+        std::printf("%-8s %14.1f\n", size.name, cost);
+        if (first == 0)
+            first = cost;
+        last = cost;
+    }
+    std::printf("ratio 16 MB / 1 KB: %.3f (must stay under 1.5)\n", last / first);
+    return last / first < 1.5 ? 0 : 1;
+}

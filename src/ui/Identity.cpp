@@ -1,0 +1,17 @@
+#include "Identity.h"
+
+#include "Application.h"
+
+#include <QIcon>
+
+void applyIdentity()
+{
+    // The title is also the caption of every error report.
+    Application::setTitle(QStringLiteral("Zorvane"));
+    QApplication::setApplicationName(QStringLiteral("Zorvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zorvane"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORVANE_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Tavrik"));
+    QApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.svg")));
+}
