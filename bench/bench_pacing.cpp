@@ -1,0 +1,127 @@
+// Does the reader read at the speed they set? Plays a 1 MB text through the real window
+// and times every paint of the word display.
+//
+//   bench_pacing [words] [speed ...]     e.g. bench_pacing 500 1000 200
+//
+// Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
+// time from the first word's paint to the last's) and the 50th and 99th percentile of
+// the time between two paints.
+#include "Application.h"
+#include "Identity.h"
+#include "Memo.h"
+#include "TrackBar.h"
+#include "fmMain.h"
+#include "ui_fmMain.h"
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString prose(qsizetype units)
+{
+    const QStringList words = {"the", "reader", "follows", "each", "word,", "and", "a", "sentence", "ends.",
+                               "Speed", "comes", "with", "practice;", "eyes", "move", "less"};
+    QString text;
+    text.reserve(units + 16);
+    int index = 0;
+    while (text.size() < units) {
+        text += words.at(index++ % words.size());
+        text += (index % 12 == 0) ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    }
+    text.truncate(units);
+    return text;
+}
+
+// Timestamps each paint of a new word; pauses the playback once enough words were shown.
+class PaintClock : public QObject
+{
+public:
+    PaintClock(QLabel *word, QAbstractButton *pause, int words) : m_word(word), m_pause(pause), m_words(words)
+    {
+        word->installEventFilter(this);
+    }
+
+    std::vector<Clock::time_point> paints;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_word->text() == m_lastWord)
+            return false;
+        m_lastWord = m_word->text();
+        paints.push_back(Clock::now());
+        if (static_cast<int>(paints.size()) == m_words)
+            QTimer::singleShot(0, m_pause, [this] { m_pause->click(); });
+        return false;
+    }
+
+private:
+    QLabel *m_word;
+    QAbstractButton *m_pause;
+    int m_words;
+    QString m_lastWord;
+};
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void measure(TForm8 &form, int speed, int words)
+{
+    Ui::TForm8 &ui = form.controls();
+    ui.tbSpeed->setPosition(speed);
+    ui.tbM->setPosition(1);
+    PaintClock clock(ui.lWord, ui.SpeedButton2, words);
+    ui.SpeedButton1->click();
+
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < clock.paints.size(); ++i)
+        gaps.push_back(milliseconds(clock.paints[i] - clock.paints[i - 1]));
+    if (qEnvironmentVariableIsSet("PACING_TRACE"))
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (gaps[i] > TForm8::playbackState().Delay + 1)
+                std::printf("  late gap %zu: %.2f ms\n", i, gaps[i]);
+    std::sort(gaps.begin(), gaps.end());
+    const double span = milliseconds(clock.paints.back() - clock.paints.front());
+    const double effective = static_cast<double>(gaps.size()) * 60000.0 / span;
+    auto percentile = [&](double p) { return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * gaps.size()))]; };
+    std::printf("%-10s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n",
+                qPrintable(QGuiApplication::platformName()), speed, clock.paints.size(), effective / speed,
+                TForm8::playbackState().Delay, percentile(0.50), percentile(0.99));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    Application application(argc, argv);
+    applyIdentity();
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const int words = arguments.isEmpty() ? 500 : arguments.takeFirst().toInt();
+    if (arguments.isEmpty())
+        arguments = {"1000", "200"};
+
+    TForm8 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    form.controls().m1->setText(prose(1024 * 1024));
+    for (const QString &speed : arguments)
+        measure(form, speed.toInt(), words);
+    return 0;
+}
