@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Commands.h"
 #include "Failure.h"
+#include "Fonts.h"
 #include "Identity.h"
 #include "StatusBar.h"
 #include "StyleManager.h"
@@ -99,6 +100,7 @@ private slots:
     void windowIsFixedWithOnlyACloseBox();
     void windowOpensCentred();
     void fonts();
+    void fontsResolveToMatchingFaces();
     void slidersStartWithTheirLayoutValues();
     void speedLabelReadsTheSpeedOnceShown();
     void speedChangeSetsDelayAndLabel_data();
@@ -224,6 +226,17 @@ void TestWindow::fonts()
         QCOMPARE(control->font().family(), QString("Tahoma"));
         QCOMPARE(control->font().pixelSize(), 11);
     }
+}
+
+// Tahoma comes with Debian's Wine fonts, and Times New Roman is stood in for by a face
+// with the same metrics.
+void TestWindow::fontsResolveToMatchingFaces()
+{
+    Fonts::supplyMissingFonts();
+    QCOMPARE(QFontInfo(ui().Label1->font()).family(), QString("Tahoma"));
+    const QString serif = QFontInfo(ui().lWord->font()).family();
+    QVERIFY2(serif == "Times New Roman" || serif == "Liberation Serif", qPrintable(serif));
+    QCOMPARE(QFontInfo(ui().lWord->font()).pixelSize(), 48);
 }
 
 void TestWindow::slidersStartWithTheirLayoutValues()
