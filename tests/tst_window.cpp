@@ -229,14 +229,21 @@ void TestWindow::fonts()
 }
 
 // Tahoma comes with Debian's Wine fonts, and Times New Roman is stood in for by a face
-// with the same metrics.
+// with the same metrics; both must survive the program's style sheet.
 void TestWindow::fontsResolveToMatchingFaces()
 {
     Fonts::supplyMissingFonts();
+    QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri")));
+    form = std::make_unique<TForm8>();
+    showForm();
     QCOMPARE(QFontInfo(ui().Label1->font()).family(), QString("Tahoma"));
+    QVERIFY(ui().Label1->fontMetrics().horizontalAdvance(ui().Label1->text()) <= ui().Label1->width());
     const QString serif = QFontInfo(ui().lWord->font()).family();
     QVERIFY2(serif == "Times New Roman" || serif == "Liberation Serif", qPrintable(serif));
     QCOMPARE(QFontInfo(ui().lWord->font()).pixelSize(), 48);
+    ui().lWord->ensurePolished();
+    QCOMPARE(ui().lWord->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));
+    qApp->setStyleSheet(QString());
 }
 
 void TestWindow::slidersStartWithTheirLayoutValues()

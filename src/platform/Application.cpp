@@ -11,6 +11,9 @@ QString applicationTitle;
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Without this, an application style sheet stops a window's font from reaching its
+    // controls, and every control falls back to the system font.
+    setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
 }
 
 QString Application::Title()

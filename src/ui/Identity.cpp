@@ -13,5 +13,9 @@ void applyIdentity()
     QApplication::setApplicationVersion(QStringLiteral(ZORVANE_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Tavrik"));
     QApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.svg")));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/zorvane-%1.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/icons/zorvane.svg"));
+    QApplication::setWindowIcon(icon);
 }
