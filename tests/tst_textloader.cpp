@@ -256,6 +256,10 @@ void TestTextLoader::decodeText_data()
     QTest::newRow("UTF-16 LE unit 0D0A is no line break") << QByteArrayLiteral("\xFF\xFE\x0A\x0D") << units({0x0D0A});
     QTest::newRow("UTF-16 BE unit 0A0D is no line break") << QByteArrayLiteral("\xFE\xFF\x0A\x0D") << units({0x0A0D});
     QTest::newRow("windows-1252, bare CR") << QByteArrayLiteral("\xE9\r") << units({0x00E9, u'\r', u'\n'});
+    QTest::newRow("windows-1252 after a UTF-8 start keeps its breaks")
+        << QByteArrayLiteral("a\r\nb\n\xC3\xA9\r\xE9") << units({u'a', u'\r', u'\n', u'b', u'\r', u'\n', 0x00C3, 0x00A9, u'\r', u'\n', 0x00E9});
+    QTest::newRow("windows-1252 after a CR starts afresh")
+        << QByteArrayLiteral("\nA\r\x80") << units({u'\r', u'\n', u'A', u'\r', u'\n', 0x20AC});
 }
 
 void TestTextLoader::decodeText()
@@ -362,6 +366,10 @@ void TestTextLoader::capacity_data()
     QTest::newRow("UTF-16 bare LF counts 2, one over") << QByteArrayLiteral("\xFF\xFE\x61\x00\x0A\x00") << 2LL << 3LL;
     QTest::newRow("UTF-16 odd byte counts 1") << QByteArrayLiteral("\xFF\xFE\x61\x00\x62") << 2LL << 2LL;
     QTest::newRow("windows-1252, one over") << QByteArrayLiteral("caf\xE9") << 3LL << 4LL;
+    QTest::newRow("windows-1252 after a UTF-8 start, at the capacity")
+        << QByteArrayLiteral("\xC3\xA9\xC3\xA9\xE9") << 5LL << 5LL;
+    QTest::newRow("windows-1252 after a UTF-8 start, one over")
+        << QByteArrayLiteral("\xC3\xA9\xC3\xA9\xE9") << 4LL << 5LL;
     // The most bytes a text at the capacity can take: a mark and 3 bytes a code unit.
     QTest::newRow("UTF-8 mark and 3-byte characters at the capacity")
         << QByteArrayLiteral("\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC") << 2LL << 2LL;

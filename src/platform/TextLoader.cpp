@@ -16,27 +16,84 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
+[[noreturn]] void tooLarge()
+{
+    throw Failure(QStringLiteral("Text exceeds memo capacity"));
+}
+
+// Collects the code units of a text with every line break written as CR LF, whether the
+// file has CR LF, a lone CR or a lone LF. Decoding and line breaks go in one pass into one
+// buffer: on large files the cost is mostly in the memory touched.
+class TextWriter
+{
+public:
+    // More than `room` code units is a text too large for the text box.
+    explicit TextWriter(qsizetype room)
+        : m_text(room, Qt::Uninitialized)
+        , m_begin(reinterpret_cast<char16_t *>(m_text.data()))
+        , m_out(m_begin)
+        , m_end(m_begin + room)
+    {
+    }
+
+    void put(char16_t unit)
+    {
+        if (unit > u'\r' || (unit != u'\r' && unit != u'\n')) {
+            m_afterCr = false;
+            makeRoom(1);
+            *m_out++ = unit;
+        } else if (unit == u'\n' && m_afterCr) {
+            m_afterCr = false; // the LF of a CR LF, written with the CR
+        } else {
+            m_afterCr = unit == u'\r';
+            makeRoom(2);
+            *m_out++ = u'\r';
+            *m_out++ = u'\n';
+        }
+    }
+
+    void restart()
+    {
+        m_out = m_begin;
+        m_afterCr = false;
+    }
+
+    QString take()
+    {
+        m_text.resize(m_out - m_begin);
+        return std::move(m_text);
+    }
+
+private:
+    void makeRoom(qsizetype units)
+    {
+        if (m_end - m_out < units)
+            tooLarge();
+    }
+
+    QString m_text;
+    char16_t *m_begin;
+    char16_t *m_out;
+    char16_t *m_end;
+    bool m_afterCr = false;
+};
+
 enum class OnError { Replace, Stop };
 
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above U+10FFFF, no sequence
 // cut short. With OnError::Replace each maximal ill-formed subsequence (at most 3 bytes)
 // becomes one U+FFFD, as the Unicode Standard recommends; with OnError::Stop the first one
-// ends the decoding. Unlike QString::fromUtf8 this keeps a leading U+FEFF: a mark that
-// follows the one we dropped is text.
-QString decodeUtf8(QByteArrayView bytes, OnError onError, bool *valid)
+// ends the decoding and the result is false. Unlike QString::fromUtf8 this keeps a leading
+// U+FEFF: a mark that follows the one we dropped is text.
+bool decodeUtf8(QByteArrayView bytes, OnError onError, TextWriter &out)
 {
-    *valid = true;
-    // Never more code units than bytes: a 4-byte sequence gives 2.
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
     const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
 
     while (p < end) {
         const uchar lead = *p++;
         if (lead < 0x80) {
-            *out++ = lead;
+            out.put(lead);
             continue;
         }
         int trail = 0;
@@ -74,42 +131,37 @@ QString decodeUtf8(QByteArrayView bytes, OnError onError, bool *valid)
         }
 
         if (!wellFormed) {
-            *valid = false;
             if (onError == OnError::Stop)
-                return QString();
-            *out++ = Replacement;
+                return false;
+            out.put(Replacement);
         } else if (code >= 0x10000) {
-            *out++ = QChar::highSurrogate(code);
-            *out++ = QChar::lowSurrogate(code);
+            out.put(QChar::highSurrogate(code));
+            out.put(QChar::lowSurrogate(code));
         } else {
-            *out++ = char16_t(code);
+            out.put(char16_t(code));
         }
     }
-    text.resize(out - begin);
-    return text;
+    return true;
 }
 
 // Code units are taken as they stand, lone surrogates included; a byte left over at the
 // end becomes U+FFFD.
-QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
+void decodeUtf16(QByteArrayView bytes, bool bigEndian, TextWriter &out)
 {
-    const qsizetype units = bytes.size() / 2;
-    const bool oddByte = bytes.size() % 2 != 0;
-    QString text(units + (oddByte ? 1 : 0), Qt::Uninitialized);
-    if (bigEndian)
-        qFromBigEndian<char16_t>(bytes.data(), units, text.data());
-    else
-        qFromLittleEndian<char16_t>(bytes.data(), units, text.data());
-    if (oddByte)
-        text[units] = QChar(Replacement);
-    return text;
+    const char *p = bytes.data();
+    const char *const end = p + (bytes.size() & ~qsizetype(1));
+    for (; p != end; p += 2)
+        out.put(bigEndian ? qFromBigEndian<char16_t>(p) : qFromLittleEndian<char16_t>(p));
+    if (bytes.size() % 2 != 0)
+        out.put(Replacement);
 }
 
 #ifdef Q_OS_WIN
-QString decodeAnsi(QByteArrayView bytes)
+void decodeAnsi(QByteArrayView bytes, TextWriter &out)
 {
     // Qt's local 8-bit encoding on Windows is the system's ANSI code page.
-    return QString::fromLocal8Bit(bytes);
+    for (const QChar unit : QString::fromLocal8Bit(bytes))
+        out.put(unit.unicode());
 }
 #else
 // windows-1252 at 80..9F, where it differs from Latin-1. The five bytes it leaves undefined
@@ -121,82 +173,45 @@ constexpr char16_t Windows1252From80[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decodeAnsi(QByteArrayView bytes)
+void decodeAnsi(QByteArrayView bytes, TextWriter &out)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (const char c : bytes) {
         const uchar byte = uchar(c);
-        *out++ = (byte >= 0x80 && byte < 0xA0) ? Windows1252From80[byte - 0x80] : char16_t(byte);
+        out.put((byte >= 0x80 && byte < 0xA0) ? Windows1252From80[byte - 0x80] : char16_t(byte));
     }
-    return text;
 }
 #endif
 
-// The text with its line breaks as the file has them.
-QString decodeBytes(QByteArrayView bytes)
+// Every byte gives at most one code unit and a line break at most two, so twice the bytes
+// is always enough room.
+qsizetype roomFor(QByteArrayView bytes)
 {
-    bool valid = true;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeUtf8(bytes.sliced(3), OnError::Replace, &valid);
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodeUtf16(bytes.sliced(2), false);
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodeUtf16(bytes.sliced(2), true);
-
-    // Text files on Linux are UTF-8 almost always, and an 8-bit code page would garble it.
-    QString text = decodeUtf8(bytes, OnError::Stop, &valid);
-    return valid ? text : decodeAnsi(bytes);
+    return 2 * bytes.size();
 }
 
-// The length once every line break is CR LF.
-qsizetype lengthWithCrLf(QStringView text)
+// Throws Failure when the text needs more than `room` code units.
+QString decode(QByteArrayView bytes, qsizetype room)
 {
-    qsizetype length = text.size();
-    const qsizetype last = text.size() - 1;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r') {
-            if (i < last && text[i + 1] == u'\n')
-                ++i;
-            else
-                ++length;
-        } else if (c == u'\n') {
-            ++length;
-        }
+    TextWriter out(room);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        decodeUtf8(bytes.sliced(3), OnError::Replace, out);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        decodeUtf16(bytes.sliced(2), false, out);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        decodeUtf16(bytes.sliced(2), true, out);
+    } else if (!decodeUtf8(bytes, OnError::Stop, out)) {
+        // Text files on Linux are UTF-8 almost always, and an 8-bit code page would garble
+        // it; anything else is taken for the ANSI code page. That gives a code unit a byte,
+        // never fewer than UTF-8 does: had UTF-8 run out of room, so would it.
+        out.restart();
+        decodeAnsi(bytes, out);
     }
-    return length;
-}
-
-QString withCrLf(const QString &text, qsizetype length)
-{
-    if (length == text.size())
-        return text;
-    QString result(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    const qsizetype last = text.size() - 1;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r' || c == u'\n') {
-            *out++ = u'\r';
-            *out++ = u'\n';
-            if (c == u'\r' && i < last && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            *out++ = c;
-        }
-    }
-    return result;
+    return out.take();
 }
 
 [[noreturn]] void cannotOpen(const QString &fullPath, const QString &reason)
 {
     throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, reason));
-}
-
-[[noreturn]] void tooLarge()
-{
-    throw Failure(QStringLiteral("Text exceeds memo capacity"));
 }
 
 // The most bytes a file can have and still hold a text within the capacity. No encoding
@@ -214,8 +229,7 @@ qsizetype byteLimit(qsizetype capacity)
 
 QString decodeText(const QByteArray &bytes)
 {
-    const QString text = decodeBytes(bytes);
-    return withCrLf(text, lengthWithCrLf(text));
+    return decode(bytes, roomFor(bytes));
 }
 
 QString loadTextFile(const QString &path, qsizetype capacity)
@@ -259,12 +273,7 @@ QString loadTextFile(const QString &path, qsizetype capacity)
     }
     file.close();
 
-    QString text = decodeBytes(bytes);
-    bytes = QByteArray();
-    const qsizetype length = lengthWithCrLf(text);
-    if (length > capacity)
-        tooLarge();
-    return withCrLf(text, length);
+    return decode(bytes, qBound(qsizetype(0), capacity, roomFor(bytes)));
 }
 
 } // namespace TextLoader
