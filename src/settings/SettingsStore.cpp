@@ -3,14 +3,36 @@
 #include "TRegistry.h"
 #include "TrackBar.h"
 
+#include <exception>
+
 namespace SettingsStore {
 
-void restore(TrackBar &, TrackBar &)
+static const QString Key = QStringLiteral("Tavrik\\Zorvane");
+
+void restore(TrackBar &speed, TrackBar &position)
 {
+    TRegistry registry;
+    try {
+        if (!registry.OpenKey(Key, true))
+            return;
+        speed.setPosition(registry.ReadInteger(QStringLiteral("Speed")));
+        position.setPosition(registry.ReadInteger(QStringLiteral("Position")));
+    } catch (const std::exception &) {
+        // A missing or damaged value is no reason to keep the program from starting.
+    }
 }
 
-void save(const TrackBar &, const TrackBar &)
+void save(const TrackBar &speed, const TrackBar &position)
 {
+    save(speed.Position(), position.Position());
+}
+
+void save(qint32 speed, qint32 position)
+{
+    TRegistry registry;
+    registry.OpenKey(Key, true); // when the key cannot be created, the first write says so
+    registry.WriteInteger(QStringLiteral("Speed"), speed);
+    registry.WriteInteger(QStringLiteral("Position"), position);
 }
 
 } // namespace SettingsStore
