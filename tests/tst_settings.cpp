@@ -1,0 +1,647 @@
+#include "Failure.h"
+#include "SettingsStore.h"
+#include "TRegistry.h"
+#include "TrackBar.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The two sliders as the window's layout sets them up.
+struct Sliders
+{
+    Sliders()
+    {
+        speed.setRange(200, 1000);
+        speed.setPosition(200);
+        position.setRange(1, 1000);
+        position.setPosition(1);
+    }
+
+    TrackBar speed;
+    TrackBar position;
+};
+
+// While it lives, no file of this process can grow beyond the given size, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_previous) != 0)
+            return; // no limit: the save then succeeds and the test fails
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write instead of the end of the process
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+static QByteArray iniFile(int speed, int position)
+{
+    return "[General]\nPosition=" + QByteArray::number(position) + "\nSpeed=" + QByteArray::number(speed) + '\n';
+}
+
+static QByteArray utf16WithByteOrderMark(const QByteArray &latin1)
+{
+    const QString text = QChar(QChar::ByteOrderMark) + QString::fromLatin1(latin1);
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+static QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// The message of the failure that `save` throws, or a null string when it throws none.
+template <typename Save>
+static QString failureOf(Save save)
+{
+    try {
+        save();
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return {};
+}
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Obstacle { Folder, LinkToItself, LinkLoop, LinkToNowhere, Fifo };
+    Q_ENUM(Obstacle)
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstRunLeavesTheLayoutValuesAndAnEmptyKey();
+    void restore_data();
+    void restore();
+    void corruptFile_data();
+    void corruptFile();
+    void obstacleInPlaceOfTheFile_data();
+    void obstacleInPlaceOfTheFile();
+    void otherFilesAreNotRead();
+    void configFolderFallsBackToHome_data();
+    void configFolderFallsBackToHome();
+
+    void savedValuesComeBack();
+    void fileIsWhatQtSettingsWrite();
+    void fileWrittenByQtSettingsIsRead();
+    void writingOneValueKeepsTheOthers();
+    void saveReplacesACorruptFile();
+    void saveWithoutAFolderFailsAtSpeed_data();
+    void saveWithoutAFolderFailsAtSpeed();
+    void fullDiskKeepsThePreviousFile();
+    void fullDiskAtTheSecondWriteNamesPosition();
+    void killedSaveLeavesEachValueOldOrNew();
+
+private:
+    QString folder() const { return m_dir->filePath(QStringLiteral("Tavrik")); }
+    QString settingsPath() const { return m_dir->filePath(QStringLiteral("Tavrik/Zorvane.conf")); }
+    bool writeSettingsFile(const QByteArray &bytes) const;
+    void restoreFromTheRowsFile();
+    QByteArray settingsFile() const;
+
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<QByteArray> m_home;
+    std::optional<QByteArray> m_configDirs;
+};
+
+static std::optional<QByteArray> environmentVariable(const char *name)
+{
+    return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+}
+
+static void setEnvironmentVariable(const char *name, const std::optional<QByteArray> &value)
+{
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+void TestSettings::initTestCase()
+{
+    m_home = environmentVariable("HOME");
+    m_configDirs = environmentVariable("XDG_CONFIG_DIRS");
+}
+
+void TestSettings::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+}
+
+void TestSettings::cleanup()
+{
+    setEnvironmentVariable("HOME", m_home);
+    setEnvironmentVariable("XDG_CONFIG_DIRS", m_configDirs);
+    m_dir.reset();
+}
+
+bool TestSettings::writeSettingsFile(const QByteArray &bytes) const
+{
+    QFile file(settingsPath());
+    return QDir().mkpath(folder()) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+QByteArray TestSettings::settingsFile() const
+{
+    QFile file(settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestSettings::firstRunLeavesTheLayoutValuesAndAnEmptyKey()
+{
+    Sliders sliders;
+    QSignalSpy speedChanges(&sliders.speed, &TrackBar::Changed);
+    QSignalSpy positionChanges(&sliders.position, &TrackBar::Changed);
+
+    SettingsStore::restore(sliders.speed, sliders.position);
+
+    QCOMPARE(sliders.speed.Position(), 200);
+    QCOMPARE(sliders.position.Position(), 1);
+    QCOMPARE(speedChanges.count(), 0);
+    QCOMPARE(positionChanges.count(), 0);
+    QVERIFY(QFileInfo(folder()).isDir());
+    const QFileInfo file(settingsPath());
+    QVERIFY(!file.exists() || file.size() == 0);
+
+    SettingsStore::save(sliders.speed, sliders.position);
+    QCOMPARE(settingsFile(), iniFile(200, 1));
+}
+
+void TestSettings::restore_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("both values") << iniFile(640, 321) << 640 << 321;
+    QTest::newRow("speed above its range") << iniFile(5000, 10) << 1000 << 10;
+    QTest::newRow("speed below its range") << iniFile(50, 10) << 200 << 10;
+    QTest::newRow("position above the layout range") << iniFile(300, 4000) << 300 << 1000;
+    QTest::newRow("position zero") << iniFile(300, 0) << 300 << 1;
+    QTest::newRow("negative position") << iniFile(300, -7) << 300 << 1;
+    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << 1000 << 1000;
+    QTest::newRow("lowest integers") << iniFile(-2147483647 - 1, -2147483647 - 1) << 200 << 1;
+
+    // A value that cannot be read ends the restore there.
+    QTest::newRow("speed a word") << QByteArray("[General]\nPosition=500\nSpeed=fast\n") << 200 << 1;
+    QTest::newRow("speed missing") << QByteArray("[General]\nPosition=500\n") << 200 << 1;
+    QTest::newRow("speed a fraction") << QByteArray("[General]\nPosition=500\nSpeed=12.5\n") << 200 << 1;
+    QTest::newRow("speed empty") << QByteArray("[General]\nPosition=500\nSpeed=\n") << 200 << 1;
+    QTest::newRow("speed beyond 32 bits") << QByteArray("[General]\nPosition=500\nSpeed=99999999999\n") << 200 << 1;
+    QTest::newRow("speed one above the highest") << QByteArray("[General]\nPosition=500\nSpeed=2147483648\n") << 200 << 1;
+    QTest::newRow("speed one below the lowest") << QByteArray("[General]\nPosition=500\nSpeed=-2147483649\n") << 200 << 1;
+    QTest::newRow("speed in hexadecimal") << QByteArray("[General]\nPosition=500\nSpeed=0x2BC\n") << 200 << 1;
+    QTest::newRow("speed with a unit") << QByteArray("[General]\nPosition=500\nSpeed=700wpm\n") << 200 << 1;
+    QTest::newRow("speed as a quoted string") << QByteArray("[General]\nPosition=500\nSpeed=\"700\"\n") << 200 << 1;
+    QTest::newRow("position missing") << QByteArray("[General]\nSpeed=700\n") << 700 << 1;
+    QTest::newRow("position a word") << QByteArray("[General]\nPosition=middle\nSpeed=700\n") << 700 << 1;
+    QTest::newRow("position beyond 32 bits") << QByteArray("[General]\nPosition=99999999999\nSpeed=700\n") << 700 << 1;
+    QTest::newRow("position empty") << QByteArray("[General]\nPosition=\nSpeed=700\n") << 700 << 1;
+    QTest::newRow("names in another case") << QByteArray("[General]\nposition=20\nspeed=700\n") << 200 << 1;
+    QTest::newRow("values of another section") << QByteArray("[Window]\nPosition=20\nSpeed=700\n") << 200 << 1;
+    QTest::newRow("another section after ours") << QByteArray("[General]\nSpeed=700\n[Window]\nPosition=20\n") << 700 << 1;
+    QTest::newRow("empty file") << QByteArray("") << 200 << 1;
+    QTest::newRow("only the section header") << QByteArray("[General]\n") << 200 << 1;
+
+    // Forms that Qt's settings read as the same values.
+    QTest::newRow("no section header") << QByteArray("Position=20\nSpeed=700\n") << 700 << 20;
+    QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPosition=20\r\nSpeed=700\r\n") << 700 << 20;
+    QTest::newRow("no final line break") << QByteArray("[General]\nPosition=20\nSpeed=700") << 700 << 20;
+    QTest::newRow("spaces around the equals sign") << QByteArray("[General]\nPosition = 20\n Speed= 700 \n") << 700 << 20;
+    QTest::newRow("comment lines") << QByteArray("; by hand\n[General]\n;\nPosition=20\nSpeed=700\n") << 700 << 20;
+    QTest::newRow("blank lines") << QByteArray("\n[General]\n\nPosition=20\n\nSpeed=700\n\n") << 700 << 20;
+    QTest::newRow("UTF-8 byte-order mark first") << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n") << 700 << 20;
+    QTest::newRow("sign and leading zeros") << QByteArray("[General]\nPosition=0020\nSpeed=+700\n") << 700 << 20;
+}
+
+void TestSettings::restore()
+{
+    restoreFromTheRowsFile();
+}
+
+void TestSettings::restoreFromTheRowsFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, speed);
+    QFETCH(int, position);
+    QVERIFY(writeSettingsFile(file));
+    Sliders sliders;
+    QSignalSpy speedChanges(&sliders.speed, &TrackBar::Changed);
+    QSignalSpy positionChanges(&sliders.position, &TrackBar::Changed);
+
+    SettingsStore::restore(sliders.speed, sliders.position);
+
+    QCOMPARE(sliders.speed.Position(), speed);
+    QCOMPARE(sliders.position.Position(), position);
+    // A slider tells of a change only when its position really changed.
+    QCOMPARE(speedChanges.count(), speed != 200 ? 1 : 0);
+    QCOMPARE(positionChanges.count(), position != 1 ? 1 : 0);
+}
+
+void TestSettings::corruptFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("position");
+
+    const QByteArray good = "[General]\nPosition=20\nSpeed=700\n";
+    QTest::newRow("random bytes") << randomBytes(1000, 1) << 200 << 1;
+    QTest::newRow("random bytes after the speed") << "[General]\nSpeed=700\n" + randomBytes(1000, 2) << 700 << 1;
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << 200 << 1;
+    QTest::newRow("UTF-16 text") << utf16WithByteOrderMark(good) << 200 << 1;
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << 200 << 1;
+    QTest::newRow("NUL inside the speed") << QByteArray("[General]\nPosition=20\nSpeed=7") + '\0' + "00\n" << 200 << 1;
+    QTest::newRow("bytes that are no text in the position")
+        << QByteArray("[General]\nPosition=\xFF\xFE\x01\nSpeed=700\n") << 700 << 1;
+    QTest::newRow("a line that is no value") << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << 700 << 1;
+    QTest::newRow("a cut header") << QByteArray("[Gene\nPosition=20\nSpeed=700\n") << 200 << 1;
+    QTest::newRow("a name that needs escaping") << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << 700 << 1;
+    // Far larger than any file of ours: not read at all.
+    QTest::newRow("huge line") << "[General]\nPosition=20\nSpeed=" + QByteArray(1 << 20, '7') << 200 << 1;
+    QTest::newRow("huge file of good lines") << good + QByteArray("; padding\n").repeated(100000) << 200 << 1;
+}
+
+void TestSettings::corruptFile()
+{
+    restoreFromTheRowsFile();
+}
+
+void TestSettings::obstacleInPlaceOfTheFile_data()
+{
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::newRow("folder") << Obstacle::Folder;
+    QTest::newRow("link to itself") << Obstacle::LinkToItself;
+    QTest::newRow("loop of two links") << Obstacle::LinkLoop;
+    QTest::newRow("link to nowhere") << Obstacle::LinkToNowhere;
+    QTest::newRow("FIFO") << Obstacle::Fifo; // opening it to read would wait for a writer forever
+}
+
+void TestSettings::obstacleInPlaceOfTheFile()
+{
+    QFETCH(Obstacle, obstacle);
+    QVERIFY(QDir().mkpath(folder()));
+    const QByteArray path = QFile::encodeName(settingsPath());
+    const QByteArray other = QFile::encodeName(m_dir->filePath(QStringLiteral("Tavrik/other")));
+    switch (obstacle) {
+    case Obstacle::Folder:
+        QVERIFY(QDir().mkpath(settingsPath()));
+        break;
+    case Obstacle::LinkToItself:
+        QCOMPARE(symlink(path.constData(), path.constData()), 0);
+        break;
+    case Obstacle::LinkLoop:
+        QCOMPARE(symlink(other.constData(), path.constData()), 0);
+        QCOMPARE(symlink(path.constData(), other.constData()), 0);
+        break;
+    case Obstacle::LinkToNowhere:
+        QCOMPARE(symlink(other.constData(), path.constData()), 0);
+        break;
+    case Obstacle::Fifo:
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+        break;
+    }
+
+    Sliders sliders;
+    SettingsStore::restore(sliders.speed, sliders.position);
+    QCOMPARE(sliders.speed.Position(), 200);
+    QCOMPARE(sliders.position.Position(), 1);
+
+    // A save either says it failed or has really stored the values.
+    sliders.speed.setPosition(640);
+    sliders.position.setPosition(321);
+    const QString failure = failureOf([&] { SettingsStore::save(sliders.speed, sliders.position); });
+    if (!failure.isNull()) {
+        QCOMPARE(failure, QStringLiteral("Failed to set data for 'Speed'"));
+    } else {
+        Sliders restored;
+        SettingsStore::restore(restored.speed, restored.position);
+        QCOMPARE(restored.speed.Position(), 640);
+        QCOMPARE(restored.position.Position(), 321);
+    }
+}
+
+void TestSettings::otherFilesAreNotRead()
+{
+    const QByteArray values = iniFile(700, 20);
+    QTemporaryDir systemDir;
+    QVERIFY(systemDir.isValid());
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(systemDir.path()));
+    const QStringList others = {
+        systemDir.filePath(QStringLiteral("Tavrik/Zorvane.conf")),
+        systemDir.filePath(QStringLiteral("Tavrik.conf")),
+        m_dir->filePath(QStringLiteral("Tavrik.conf")),
+        m_dir->filePath(QStringLiteral("Tavrik/Zorvane.ini")),
+        m_dir->filePath(QStringLiteral("Zorvane.conf")),
+    };
+    for (const QString &path : others) {
+        QFile file(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(values), values.size());
+    }
+
+    Sliders sliders;
+    SettingsStore::restore(sliders.speed, sliders.position);
+
+    QCOMPARE(sliders.speed.Position(), 200);
+    QCOMPARE(sliders.position.Position(), 1);
+}
+
+void TestSettings::configFolderFallsBackToHome_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("unset") << false << QByteArray();
+    QTest::newRow("empty") << true << QByteArray("");
+    QTest::newRow("relative") << true << QByteArray("relative-config"); // to be ignored, say the XDG rules
+}
+
+void TestSettings::configFolderFallsBackToHome()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
+    if (set)
+        qputenv("XDG_CONFIG_HOME", value);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    const QString previousCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    const QString failure = failureOf([] { SettingsStore::save(640, 321); });
+    QVERIFY(QDir::setCurrent(previousCurrent));
+
+    QCOMPARE(failure, QString());
+    QFile file(home + QStringLiteral("/.config/Tavrik/Zorvane.conf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), iniFile(640, 321));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("relative-config"))));
+}
+
+void TestSettings::savedValuesComeBack()
+{
+    Sliders sliders;
+    sliders.speed.setPosition(777);
+    sliders.position.setPosition(432);
+    SettingsStore::save(sliders.speed, sliders.position);
+
+    Sliders restored;
+    SettingsStore::restore(restored.speed, restored.position);
+    QCOMPARE(restored.speed.Position(), 777);
+    QCOMPARE(restored.position.Position(), 432);
+}
+
+void TestSettings::fileIsWhatQtSettingsWrite()
+{
+    SettingsStore::save(777, -432);
+
+    const QString qtPath = m_dir->filePath(QStringLiteral("qt.conf"));
+    {
+        QSettings qt(qtPath, QSettings::IniFormat);
+        qt.setValue(QStringLiteral("Speed"), 777);
+        qt.setValue(QStringLiteral("Position"), -432);
+        qt.sync();
+        QCOMPARE(qt.status(), QSettings::NoError);
+    }
+    QFile qtFile(qtPath);
+    QVERIFY(qtFile.open(QIODevice::ReadOnly));
+    QCOMPARE(settingsFile(), qtFile.readAll());
+}
+
+void TestSettings::fileWrittenByQtSettingsIsRead()
+{
+    QVERIFY(QDir().mkpath(folder()));
+    {
+        QSettings qt(settingsPath(), QSettings::IniFormat);
+        qt.setValue(QStringLiteral("Speed"), 640);
+        qt.setValue(QStringLiteral("Position"), 12);
+        qt.sync();
+        QCOMPARE(qt.status(), QSettings::NoError);
+    }
+
+    Sliders sliders;
+    SettingsStore::restore(sliders.speed, sliders.position);
+    QCOMPARE(sliders.speed.Position(), 640);
+    QCOMPARE(sliders.position.Position(), 12);
+}
+
+void TestSettings::writingOneValueKeepsTheOthers()
+{
+    QVERIFY(writeSettingsFile("[General]\nPosition=33\nSpeed=44\nVolume=5\n"));
+    {
+        TRegistry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Tavrik\\Zorvane"), false));
+        registry.WriteInteger(QStringLiteral("Speed"), 321);
+    }
+    TRegistry registry;
+    QVERIFY(registry.OpenKey(QStringLiteral("Tavrik\\Zorvane"), false));
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Speed")), 321);
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Position")), 33);
+    QCOMPARE(registry.ReadInteger(QStringLiteral("Volume")), 5);
+}
+
+void TestSettings::saveReplacesACorruptFile()
+{
+    QVERIFY(writeSettingsFile(randomBytes(1000, 3)));
+    SettingsStore::save(640, 321);
+    QCOMPARE(settingsFile(), iniFile(640, 321));
+}
+
+void TestSettings::saveWithoutAFolderFailsAtSpeed_data()
+{
+    QTest::addColumn<QString>("blockedPath");
+    QTest::addColumn<QString>("configHome");
+    // Root may write into read-only folders, so a regular file stands where a folder must be.
+    QTest::newRow("key folder is a file") << QStringLiteral("Tavrik") << QString();
+    QTest::newRow("config folder is a file") << QStringLiteral("config") << QStringLiteral("config");
+    QTest::newRow("a file above the config folder") << QStringLiteral("config") << QStringLiteral("config/sub");
+}
+
+void TestSettings::saveWithoutAFolderFailsAtSpeed()
+{
+    QFETCH(QString, blockedPath);
+    QFETCH(QString, configHome);
+    QFile blocker(m_dir->filePath(blockedPath));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    QCOMPARE(blocker.write("not a folder"), 12);
+    blocker.close();
+    if (!configHome.isEmpty())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(configHome)));
+
+    Sliders sliders;
+    SettingsStore::restore(sliders.speed, sliders.position);
+    QCOMPARE(sliders.speed.Position(), 200);
+    QCOMPARE(sliders.position.Position(), 1);
+
+    sliders.speed.setPosition(640);
+    QCOMPARE(failureOf([&] { SettingsStore::save(sliders.speed, sliders.position); }),
+             QStringLiteral("Failed to set data for 'Speed'"));
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
+}
+
+void TestSettings::fullDiskKeepsThePreviousFile()
+{
+    const QByteArray previous = iniFile(600, 5);
+    QVERIFY(writeSettingsFile(previous));
+
+    QString failure;
+    {
+        FileSizeLimit limit(8);
+        failure = failureOf([] { SettingsStore::save(640, 321); });
+    }
+
+    QCOMPARE(failure, QStringLiteral("Failed to set data for 'Speed'"));
+    QCOMPARE(settingsFile(), previous);
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList { QStringLiteral("Zorvane.conf") });
+}
+
+void TestSettings::fullDiskAtTheSecondWriteNamesPosition()
+{
+    QVERIFY(writeSettingsFile(iniFile(600, 5)));
+    // Room for the file with the new speed, not for the one that also has the longer position.
+    const QByteArray afterSpeed = iniFile(640, 5);
+    QVERIFY(iniFile(640, 321).size() > afterSpeed.size());
+
+    QString failure;
+    {
+        FileSizeLimit limit(rlim_t(afterSpeed.size()));
+        failure = failureOf([] { SettingsStore::save(640, 321); });
+    }
+
+    QCOMPARE(failure, QStringLiteral("Failed to set data for 'Position'"));
+    QCOMPARE(settingsFile(), afterSpeed);
+}
+
+// The next line from the helper, without its line break; false when none comes.
+static bool readLine(QProcess &helper, QByteArray &line)
+{
+    while (!helper.canReadLine()) {
+        if (!helper.waitForReadyRead(30000))
+            return false;
+    }
+    line = helper.readLine().chopped(1);
+    return true;
+}
+
+// settings_writer forks writers that save over and over, save n storing Speed n and
+// Position -n and reporting n once finished. Each is killed at a random moment; the file
+// must then hold whole values, each from the last save reported or from the one after,
+// the speed always written first.
+void TestSettings::killedSaveLeavesEachValueOldOrNew()
+{
+    constexpr int Kills = 300;
+
+    // How long a save takes here, so that the kills spread over the saves that follow.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 20; ++i)
+        SettingsStore::save(0, 0);
+    const qint64 spread = std::max<qint64>(2 * timer.nsecsElapsed() / 20, 1000);
+
+    QProcess helper;
+    helper.start(QStringLiteral(ZORVANE_SETTINGS_WRITER), {});
+    QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
+
+    int betweenTheWrites = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        SettingsStore::save(0, 0);
+        helper.write("\n");
+        pid_t writer = 0;
+        int reported = 0;
+        QByteArray line;
+        while (writer == 0 || reported == 0) { // let it finish one save at least
+            QVERIFY2(readLine(helper, line), "the writer does not report");
+            if (line.startsWith("pid "))
+                writer = pid_t(line.mid(4).toInt());
+            else
+                reported = line.toInt();
+        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds(QRandomGenerator::global()->bounded(spread)));
+        QCOMPARE(::kill(writer, SIGKILL), 0);
+        for (;;) {
+            QVERIFY2(readLine(helper, line), "the writer does not end");
+            if (line.startsWith("end "))
+                break;
+            reported = line.toInt();
+        }
+        QCOMPARE(line, QByteArray("end ") + QByteArray::number(SIGKILL));
+
+        qint32 speed = 0;
+        qint32 position = 0;
+        try {
+            TRegistry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("Tavrik\\Zorvane"), false));
+            speed = registry.ReadInteger(QStringLiteral("Speed"));
+            position = registry.ReadInteger(QStringLiteral("Position"));
+        } catch (const Failure &failure) {
+            QFAIL(qPrintable(failure.message()));
+        }
+        const QByteArray context = "reported " + QByteArray::number(reported) + ", file:\n" + settingsFile();
+        QVERIFY2(speed == reported || speed == reported + 1, context.constData());
+        QVERIFY2(position == -reported || position == -(reported + 1), context.constData());
+        QVERIFY2(position == -reported || speed == reported + 1, context.constData());
+        QCOMPARE(settingsFile(), iniFile(speed, position));
+        if (speed != -position)
+            ++betweenTheWrites;
+    }
+    helper.closeWriteChannel();
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.readAllStandardError(), QByteArray());
+    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(helper.exitCode(), 0);
+
+    const QStringList leftOver = QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    qInfo("%d kills, %d of them between the two writes; %lld files in the folder afterwards", Kills,
+          betweenTheWrites, qint64(leftOver.size()));
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
