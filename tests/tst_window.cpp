@@ -115,6 +115,9 @@ private slots:
     void pauseThenPlayContinues();
     void stopThenPlayStartsAgain();
     void closeDuringPlaybackEndsItFirst();
+    void settingsComeBackAtStart();
+    void closingSavesSpeedAndPosition();
+    void failedSaveIsReportedAndTheWindowStillCloses();
     void reportText_data();
     void reportText();
     void failureInAHandlerReachesTheReport();
@@ -461,6 +464,52 @@ void TestWindow::closeDuringPlaybackEndsItFirst()
     QVERIFY(!form->isVisible());
     QVERIFY(!visibleAfterClose); // no word was shown after the close
     QVERIFY(QFile::exists(settingsFolder.filePath("Tavrik/Zorvane.conf")));
+}
+
+void TestWindow::settingsComeBackAtStart()
+{
+    form.reset();
+    QDir().mkpath(settingsFolder.filePath("Tavrik"));
+    QFile file(settingsFolder.filePath("Tavrik/Zorvane.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nPosition=40\nSpeed=480\n");
+    file.close();
+
+    form = std::make_unique<TForm8>();
+    showForm();
+    QCOMPARE(ui().tbSpeed->Position(), 480);
+    QCOMPARE(ui().tbM->Position(), 40);
+    QCOMPARE(ui().lWPM->text(), QString("Words per minute: 480"));
+    QCOMPARE(TForm8::playbackState().Delay, 125);
+}
+
+void TestWindow::closingSavesSpeedAndPosition()
+{
+    showForm();
+    ui().tbSpeed->setPosition(700);
+    ui().tbM->setPosition(321);
+    QVERIFY(form->close());
+
+    QFile file(settingsFolder.filePath("Tavrik/Zorvane.conf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.contains("Speed=700"));
+    QVERIFY(lines.contains("Position=321"));
+}
+
+void TestWindow::failedSaveIsReportedAndTheWindowStillCloses()
+{
+    showForm();
+    QDir(settingsFolder.filePath("Tavrik")).removeRecursively();
+    QFile blocker(settingsFolder.filePath("Tavrik")); // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    BoxReader box;
+    box.arm();
+    form->close();
+    QCOMPARE(box.text, QString("Failed to set data for 'Speed'"));
+    QCOMPARE(box.title, QString("Zorvane"));
+    QVERIFY(!form->isVisible());
 }
 
 void TestWindow::reportText_data()
