@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolTip>
 
 // The value rules both sliders of the window rely on.
 class TestTrackBar : public QObject
@@ -16,6 +17,7 @@ private slots:
     void allowedMaximumPullsThePositionIn();
     void tickIntervalChangesNothingElse();
     void userMovesNotifyLikeProgramMoves();
+    void positionTipFollowsADrag();
     void thumbLengthIsHonoured_data();
     void thumbLengthIsHonoured();
 
@@ -108,6 +110,21 @@ void TestTrackBar::userMovesNotifyLikeProgramMoves()
     QCOMPARE(bar.Position(), 1000);
     QTest::keyClick(&bar, Qt::Key_End); // already there
     QCOMPARE(changed.count(), 2);
+}
+
+void TestTrackBar::positionTipFollowsADrag()
+{
+    TrackBar bar;
+    setRange(bar, 200, 1000, 200);
+    bar.setPositionTip(true);
+    bar.resize(200, 28);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setSliderDown(true); // the thumb is held
+    bar.setSliderPosition(480);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("480"));
+    bar.setSliderDown(false);
 }
 
 void TestTrackBar::thumbLengthIsHonoured_data()

@@ -1,10 +1,34 @@
 #include "Pacer.h"
 
-Pacer::Clock::time_point Pacer::deadline(Clock::time_point now, std::chrono::milliseconds delay)
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+Pacer::Clock::time_point Pacer::wordDue(Clock::time_point now)
 {
-    const Clock::time_point onBeat = m_lastDeadline + delay;
-    const bool fellBehind = now - onBeat > delay;
-    m_lastDeadline = (m_beatRunning && !fellBehind) ? onBeat : now + delay;
-    m_beatRunning = true;
-    return m_lastDeadline;
+    if (m_running) {
+        m_work[m_nextWork] = std::max(Duration::zero(), now - m_waitEnd);
+        m_nextWork = (m_nextWork + 1) % m_work.size();
+        if (now - m_due <= m_delay)
+            return m_due;
+    }
+    m_running = true;
+    m_due = now;
+    return now;
+}
+
+Pacer::Clock::time_point Pacer::waitEnd(Clock::time_point now, std::chrono::milliseconds delay)
+{
+    m_delay = delay;
+    m_due += delay;
+    m_waitEnd = std::max(now, m_due - lead(delay));
+    return m_waitEnd;
+}
+
+// A little more than the longest recent work, and never more than a quarter of the
+// delay, so a stop request still waits out nearly all of the word's time.
+Pacer::Duration Pacer::lead(std::chrono::milliseconds delay) const
+{
+    const Duration longest = *std::max_element(m_work.begin(), m_work.end());
+    return std::min<Duration>(longest + 1ms, delay / 4);
 }

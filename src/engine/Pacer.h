@@ -1,23 +1,37 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 
 // Keeps words on a steady beat. Waiting a plain Delay after each word would add every
-// step's own time (repaint, slider, event pump) to every word, so the reader would read
-// slower than the speed they set. Instead each wait ends Delay after the previous one
-// ended. A run's first word, and any word after the loop fell behind by more than one
-// Delay (a dialog was open), starts the beat afresh from now.
+// step's own time (slider, event pump, repaint) to every word, so the reader would read
+// slower than the speed they set. Instead each word is due Delay after the previous one
+// was due, and the wait before it ends early by the time the work between the wait and
+// the paint has been taking lately; the word is then held back until it is due. A run's
+// first word, and any word after the loop fell behind by more than one Delay (a dialog
+// was open), is shown at once and starts the beat afresh.
 class Pacer
 {
 public:
     using Clock = std::chrono::steady_clock;
+    using Duration = Clock::duration;
 
-    void restart() { m_beatRunning = false; }
+    void restart() { m_running = false; }
 
-    // The moment the wait for a word shown at `now` should end.
-    Clock::time_point deadline(Clock::time_point now, std::chrono::milliseconds delay);
+    // A word is about to be painted at `now`: the moment it is due.
+    Clock::time_point wordDue(Clock::time_point now);
+
+    // The word was painted and should stay `delay`: the moment its wait should end.
+    Clock::time_point waitEnd(Clock::time_point now, std::chrono::milliseconds delay);
 
 private:
-    bool m_beatRunning = false;
-    Clock::time_point m_lastDeadline;
+    Duration lead(std::chrono::milliseconds delay) const;
+
+    bool m_running = false;
+    Clock::time_point m_due;
+    Clock::time_point m_waitEnd;
+    Duration m_delay{};
+    // The work from the end of a wait to the next paint, for the last few words.
+    std::array<Duration, 16> m_work{};
+    std::size_t m_nextWork = 0;
 };

@@ -72,12 +72,13 @@ public:
     void showWord(std::u16string_view word) override
     {
         ui.lWord->setText(QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size())));
+        std::this_thread::sleep_until(pacer.wordDue(Pacer::Clock::now()));
         ui.lWord->repaint();
     }
 
     void wait(int milliseconds) override
     {
-        std::this_thread::sleep_until(pacer.deadline(Pacer::Clock::now(), std::chrono::milliseconds(milliseconds)));
+        std::this_thread::sleep_until(pacer.waitEnd(Pacer::Clock::now(), std::chrono::milliseconds(milliseconds)));
     }
 
     // A quit request met here is only recorded: the main loop ends when Play has returned.
