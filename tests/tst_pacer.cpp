@@ -54,7 +54,7 @@ void TestPacer::waitEndsEarlyByTheRecentWork()
     TimePoint end = pacer.waitEnd(painted, 100ms);
     painted = pacer.wordDue(end + 6ms); // the step took 6 ms
     end = pacer.waitEnd(std::max(painted, Start + 100ms), 100ms);
-    QCOMPARE(end, Start + 200ms - 7ms); // 6 ms of work and 1 ms to spare
+    QCOMPARE(end, Start + 200ms - 8ms); // 6 ms of work and 2 ms to spare
 }
 
 void TestPacer::leadNeverExceedsAQuarterOfTheDelay()

@@ -30,5 +30,5 @@ Pacer::Clock::time_point Pacer::waitEnd(Clock::time_point now, std::chrono::mill
 Pacer::Duration Pacer::lead(std::chrono::milliseconds delay) const
 {
     const Duration longest = *std::max_element(m_work.begin(), m_work.end());
-    return std::min<Duration>(longest + 1ms, delay / 4);
+    return std::min<Duration>(longest + 2ms, delay / 4);
 }

@@ -32,6 +32,6 @@ private:
     Clock::time_point m_waitEnd;
     Duration m_delay{};
     // The work from the end of a wait to the next paint, for the last few words.
-    std::array<Duration, 16> m_work{};
+    std::array<Duration, 64> m_work{};
     std::size_t m_nextWork = 0;
 };
