@@ -14,6 +14,8 @@
 #include "Failure.h"
 #include "Memo.h"
 #include "TextLoader.h"
+#include "fmMain.h"
+#include "ui_fmMain.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -100,19 +102,18 @@ bool write(const QString &path, const QByteArray &bytes)
 // The child: one file into a shown text box.
 int measure(int argc, char **argv)
 {
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const QString name = QString::fromLocal8Bit(argv[3]);
     const qsizetype capacity = QByteArray(argv[4]).toLongLong();
 
-    Memo memo;
-    memo.resize(550, 119);
-    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo.show();
-    if (!QTest::qWaitForWindowExposed(&memo))
+    TForm8 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
         return 1;
+    Memo &memo = *form.controls().m1;
     const long before = peakKiB();
 
     QElapsedTimer timer;
@@ -127,7 +128,7 @@ int measure(int argc, char **argv)
     const qint64 loaded = timer.nsecsElapsed();
     memo.setText(text);
     const qint64 set = timer.nsecsElapsed();
-    memo.repaint();
+    form.repaint();
     QCoreApplication::processEvents();
     const qint64 shown = timer.nsecsElapsed();
 
