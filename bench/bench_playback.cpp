@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,11 +62,11 @@ private:
 
 // Nanoseconds per shown word, playing the text from the start until at least minWords
 // words were shown.
-double nanosecondsPerWord(std::size_t units, long long minWords)
+double nanosecondsPerWord(FastHost &host, long long minWords)
 {
-    FastHost host(prose(units));
     PlaybackState state;
     Playback playback(state, host);
+    host.words = 0;
     const auto start = std::chrono::steady_clock::now();
     while (host.words < minWords) {
         host.setPosition(1);
@@ -75,26 +76,37 @@ double nanosecondsPerWord(std::size_t units, long long minWords)
     return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(host.words);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main()
 {
-    const long long minWords = 3'000'000;
+    const long long minWords = 1'000'000;
+    const int rounds = 7;
     struct Size {
         const char *name;
         std::size_t units;
     } const sizes[] = {{"1 KB", 1024}, {"1 MB", 1024 * 1024}, {"16 MB", 16 * 1024 * 1024}};
 
-    double first = 0;
-    double last = 0;
-    std::printf("%-8s %14s\n", "text", "ns per word");
-    for (const Size &size : sizes) {
-        const double cost = nanosecondsPerWord(size.units, minWords);
-        std::printf("%-8s %14.1f\n", size.name, cost);
-        if (first == 0)
-            first = cost;
-        last = cost;
-    }
-    std::printf("ratio 16 MB / 1 KB: %.3f (must stay under 1.5)\n", last / first);
-    return last / first < 1.5 ? 0 : 1;
+    // The sizes take turns, round after round, so that a noisy moment of the machine does
+    // not fall on one size alone; each size's figure is its median.
+    std::vector<FastHost> hosts;
+    for (const Size &size : sizes)
+        hosts.emplace_back(prose(size.units));
+    std::vector<std::vector<double>> costs(std::size(sizes));
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < hosts.size(); ++i)
+            costs[i].push_back(nanosecondsPerWord(hosts[i], minWords));
+
+    std::printf("%-8s %14s   (median of %d rounds)\n", "text", "ns per word", rounds);
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        std::printf("%-8s %14.1f\n", sizes[i].name, median(costs[i]));
+    const double ratio = median(costs.back()) / median(costs.front());
+    std::printf("ratio 16 MB / 1 KB: %.3f (must stay under 1.5)\n", ratio);
+    return ratio < 1.5 ? 0 : 1;
 }
