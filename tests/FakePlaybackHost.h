@@ -11,6 +11,7 @@
 #include <memory>
 #include <map>
 #include <string>
+#include <vector>
 
 // A slider that keeps the value rules of the window's track bars.
 struct FakeTrackBar
@@ -83,6 +84,8 @@ public:
 
     void showWord(std::u16string_view word) override
     {
+        const char frame = 0;
+        stackAtShow.push_back(&frame);
         current = QString::fromStdU16String(std::u16string(word));
         shown << current;
         log << QStringLiteral("show %1").arg(current);
@@ -97,6 +100,8 @@ public:
     void pumpEvents() override
     {
         ++pumps;
+        if (everyPump)
+            everyPump();
         auto action = pumpActions.find(current);
         if (action == pumpActions.end())
             return;
@@ -119,4 +124,7 @@ public:
     int pumps = 0;
     int textReads = 0;
     std::map<QString, std::function<void()>> pumpActions;
+    std::function<void()> everyPump;
+    // Where on the stack each word was shown: a loop running inside another shows deeper.
+    std::vector<const void *> stackAtShow;
 };

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <set>
+
 // alpha, two spaces, beta, CR LF, gamma, CR LF: 20 code units.
 static const std::u16string TwentyUnits = u"alpha  beta\r\ngamma\r\n";
 
@@ -19,6 +21,7 @@ private slots:
     void stopSendsThePositionBackToTheStart();
     void speedChangeAppliesFromTheNextWord();
     void playDuringPlaybackContinuesFromTheSlider();
+    void thousandsOfPlaysDuringPlaybackRunOneLoop();
     void textChangedDuringPlayback_data();
     void textChangedDuringPlayback();
     void neverReadsPastTheTextWhateverTheSliderSays();
@@ -141,6 +144,33 @@ void TestPlayback::playDuringPlaybackContinuesFromTheSlider()
     QCOMPARE(host->shown, QStringList({"alpha", "gamma"}));
     QCOMPARE(host->slider.position, 20);
     QVERIFY(!playback->isPlaying());
+}
+
+void TestPlayback::thousandsOfPlaysDuringPlaybackRunOneLoop()
+{
+    std::u16string text;
+    QStringList words;
+    for (int i = 1; i <= 3000; ++i) {
+        words << QStringLiteral("w%1").arg(i);
+        text += words.constLast().toStdU16String() + u' ';
+    }
+    host->setText(text);
+    // Play is pressed again in every pump, and Pause while the 2500th word is shown.
+    int plays = 0;
+    host->everyPump = [&] {
+        if (host->current == "w2500") {
+            playback->akPauseExecute();
+            return;
+        }
+        ++plays;
+        playback->akPlayExecute();
+    };
+    playback->akPlayExecute();
+
+    QVERIFY(plays > 4000);
+    QCOMPARE(host->shown, words.mid(0, 2500));
+    QVERIFY(!playback->isPlaying());
+    QCOMPARE(std::set<const void *>(host->stackAtShow.begin(), host->stackAtShow.end()).size(), 1u);
 }
 
 void TestPlayback::textChangedDuringPlayback_data()

@@ -220,10 +220,11 @@ void TestSettings::restore_data()
     QTest::newRow("both values") << iniFile(640, 321) << 640 << 321;
     QTest::newRow("speed above its range") << iniFile(5000, 10) << 1000 << 10;
     QTest::newRow("speed below its range") << iniFile(50, 10) << 200 << 10;
-    QTest::newRow("position above the layout range") << iniFile(300, 4000) << 300 << 1000;
+    // The range widens to hold it: the text box is empty, and the next text may be long.
+    QTest::newRow("position above the layout range") << iniFile(300, 4000) << 300 << 4000;
     QTest::newRow("position zero") << iniFile(300, 0) << 300 << 1;
     QTest::newRow("negative position") << iniFile(300, -7) << 300 << 1;
-    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << 1000 << 1000;
+    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << 1000 << 2147483647;
     QTest::newRow("lowest integers") << iniFile(-2147483647 - 1, -2147483647 - 1) << 200 << 1;
 
     // A value that cannot be read ends the restore there.

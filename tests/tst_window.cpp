@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -84,6 +85,68 @@ private:
     }
 };
 
+// Answers every modal box that opens while it lives, recording what each said.
+class BoxCounter : public QObject
+{
+public:
+    BoxCounter()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        m_timer.start(5);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// Records how deep on the stack lWord is painted: a playback loop running inside another
+// paints deeper. Presses Play a hundred times after each word, and Pause after `pauseAt`.
+class PlayPresser : public QObject
+{
+public:
+    PlayPresser(QLabel *label, SpeedButton *play, SpeedButton *pause, const QString &pauseAt)
+        : label(label), play(play), pause(pause), pauseAt(pauseAt)
+    {
+        label->installEventFilter(this);
+    }
+
+    QStringList painted;
+    std::set<const void *> paintDepths;
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || label->text() == (painted.isEmpty() ? QString() : painted.constLast()))
+            return false;
+        const char frame = 0;
+        paintDepths.insert(&frame);
+        painted << label->text();
+        QTimer::singleShot(0, this, [this, word = label->text()] {
+            if (word == pauseAt) {
+                QTest::mouseClick(pause, Qt::LeftButton);
+                return;
+            }
+            for (int i = 0; i < 100; ++i, ++presses)
+                QTest::mouseClick(play, Qt::LeftButton);
+        });
+        return false;
+    }
+
+private:
+    QLabel *label;
+    SpeedButton *play;
+    SpeedButton *pause;
+    QString pauseAt;
+};
+
 } // namespace
 
 class TestWindow : public QObject
@@ -115,6 +178,9 @@ private slots:
     void pauseThenPlayContinues();
     void stopThenPlayStartsAgain();
     void closeDuringPlaybackEndsItFirst();
+    void playPressedDuringPlaybackPlaysOn();
+    void closeDuringPlaybackSavesOnce();
+    void storedPositionOutlivesTheEmptyTextBox();
     void settingsComeBackAtStart();
     void closingSavesSpeedAndPosition();
     void failedSaveIsReportedAndTheWindowStillCloses();
@@ -464,6 +530,67 @@ void TestWindow::closeDuringPlaybackEndsItFirst()
     QVERIFY(!form->isVisible());
     QVERIFY(!visibleAfterClose); // no word was shown after the close
     QVERIFY(QFile::exists(settingsFolder.filePath("Tavrik/Zorvane.conf")));
+}
+
+void TestWindow::playPressedDuringPlaybackPlaysOn()
+{
+    showForm();
+    ui().tbSpeed->setPosition(1000);
+    typeText(QStringLiteral("one two three four five six seven eight"));
+    PlayPresser presser(ui().lWord, ui().SpeedButton1, ui().SpeedButton2, QStringLiteral("six"));
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+
+    QCOMPARE(presser.painted, QStringList({"one", "two", "three", "four", "five", "six"}));
+    QCOMPARE(presser.presses, 500);
+    QCOMPARE(presser.paintDepths.size(), 1u);
+    QVERIFY(!form->isPlaying());
+    QCOMPARE(ui().tbM->Position(), 28); // the space after six
+}
+
+void TestWindow::closeDuringPlaybackSavesOnce()
+{
+    showForm();
+    ui().tbSpeed->setPosition(1000);
+    typeText(QStringLiteral("one two three four"));
+    QDir(settingsFolder.filePath("Tavrik")).removeRecursively();
+    QFile blocker(settingsFolder.filePath("Tavrik")); // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    BoxCounter boxes;
+    WordWatcher watcher(ui().lWord);
+    watcher.after("two", [this] { form->close(); });
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+
+    QVERIFY(!form->isVisible());
+    QCOMPARE(boxes.texts, QStringList({"Failed to set data for 'Speed'"}));
+}
+
+// The position is restored while the text box is still empty, and a text loaded later
+// goes on from it; a close before any text keeps it as it was.
+void TestWindow::storedPositionOutlivesTheEmptyTextBox()
+{
+    form.reset();
+    QDir().mkpath(settingsFolder.filePath("Tavrik"));
+    QFile file(settingsFolder.filePath("Tavrik/Zorvane.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nPosition=5000\nSpeed=480\n");
+    file.close();
+
+    form = std::make_unique<TForm8>();
+    showForm();
+    QCOMPARE(ui().tbM->Position(), 5000);
+    QVERIFY(form->close());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().split('\n').contains("Position=5000"));
+    file.close();
+
+    form = std::make_unique<TForm8>();
+    showForm();
+    typeText(QString(6000, QLatin1Char('x')));
+    QCOMPARE(ui().tbM->maximum(), 6000);
+    QCOMPARE(ui().tbM->Position(), 5000);
+    typeText(QString(100, QLatin1Char('x')));
+    QCOMPARE(ui().tbM->Position(), 100);
 }
 
 void TestWindow::settingsComeBackAtStart()

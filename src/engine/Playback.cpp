@@ -13,18 +13,22 @@ Playback::Playback(PlaybackState &state, PlaybackHost &host)
 {
 }
 
+// A Play that arrives while a playback runs (its click comes through the pump) only moves
+// the shared cursor to the slider and clears the stop request: the running loop plays on
+// from there. Running a second loop inside the first would grow the stack with every click.
 void Playback::akPlayExecute()
 {
-    struct DepthGuard {
-        int &depth;
-        explicit DepthGuard(int &d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard(m_depth);
-
     m_state.PosM = m_host.position();
     m_state.StopPressed = false;
     moveCursorToWordStart(m_host.text());
+    if (m_playing)
+        return;
 
+    m_playing = true;
+    struct PlayingGuard {
+        bool &playing;
+        ~PlayingGuard() { playing = false; }
+    } guard{m_playing};
     while (!m_state.StopPressed && cursorInText(m_host.text()))
         step();
 }

@@ -16,7 +16,7 @@ struct PlaybackState
 bool isWordSeparator(char16_t codeUnit);
 
 // Play, Pause and Stop. Play runs the whole reading loop and returns when it is over;
-// between two words it pumps events, and that is how Pause, Stop and a nested Play reach it.
+// between two words it pumps events, and that is how Pause, Stop and another Play reach it.
 class Playback
 {
 public:
@@ -26,7 +26,7 @@ public:
     void akPauseExecute();
     void akStopExecute();
 
-    bool isPlaying() const { return m_depth > 0; }
+    bool isPlaying() const { return m_playing; }
 
 private:
     void step();
@@ -35,5 +35,5 @@ private:
 
     PlaybackState &m_state;
     PlaybackHost &m_host;
-    int m_depth = 0;
+    bool m_playing = false;
 };

@@ -191,12 +191,11 @@ void TForm8::openFile(const QString &path)
 
 void TForm8::akPlayExecute()
 {
-    m_host->startRun();
+    if (!m_playback.isPlaying())
+        m_host->startRun();
     m_playback.akPlayExecute();
-    if (m_closeWhenStopped && !m_playback.isPlaying()) {
-        m_closeWhenStopped = false;
+    if (m_closeWhenStopped && !m_playback.isPlaying())
         close();
-    }
 }
 
 void TForm8::akPauseExecute()
@@ -265,7 +264,8 @@ void TForm8::showEvent(QShowEvent *event)
 }
 
 // While a playback runs, the close is held back until Play has returned, so the window
-// never vanishes under a running loop; the playback ends after the current word.
+// never vanishes under a running loop; the playback ends after the current word. The
+// settings are saved when the close is asked for, and not again when it is carried out.
 void TForm8::closeEvent(QCloseEvent *event)
 {
     if (!m_closeWhenStopped)
@@ -276,6 +276,7 @@ void TForm8::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_closeWhenStopped = false;
     event->accept();
 }
 
