@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A failure the user is told about: its message is the text of the error report, exactly.
+// Thrown by whatever fails; the toolkit's error report is the one place that catches it.
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(std::u16string message);
+
+    const std::u16string &message() const { return m_message; }
+
+private:
+    std::u16string m_message;
+};
+
+// UTF-16 to UTF-8 and back; a lone surrogate or an ill-formed byte becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The faces of the window's controls and of the toolkit that the handlers touch. Each
+// toolkit implements them on its own widgets; the tests implement them on plain values.
+
+// A horizontal slider over integers. Setting the position stores it clamped into
+// [Min, Max]; a maximum below the minimum is ignored (the text box may be empty); a
+// maximum in range pulls the position into it. The change notification fires whenever
+// the position really changes, whoever changed it, and only then. The tick interval
+// changes nothing else.
+class TrackBarControl
+{
+public:
+    virtual int Position() const = 0;
+    virtual void setPosition(int position) = 0;
+    virtual int Min() const = 0;
+    virtual int Max() const = 0;
+    virtual void setMax(int maximum) = 0;
+    virtual int Frequency() const = 0;
+    virtual void setFrequency(int tickInterval) = 0;
+
+protected:
+    ~TrackBarControl() = default;
+};
+
+class LabelControl
+{
+public:
+    virtual std::u16string Caption() const = 0;
+    virtual void setCaption(std::u16string_view caption) = 0;
+    // Puts the caption on the screen before returning.
+    virtual void repaintNow() = 0;
+
+protected:
+    ~LabelControl() = default;
+};
+
+// The multi-line text box. Its text has CR LF line breaks; lengths count UTF-16 code
+// units, a line break 2.
+class MemoControl
+{
+public:
+    // The most code units the text box takes, however the text comes in.
+    static constexpr std::size_t Capacity = 16 * 1024 * 1024;
+
+    // Valid until the text changes.
+    virtual std::u16string_view Text() const = 0;
+    virtual std::size_t textLength() const = 0;
+    // Replaces the whole text; a text equal to the current one is left alone and fires no
+    // change notification.
+    virtual void setText(std::u16string_view text) = 0;
+
+protected:
+    ~MemoControl() = default;
+};
+
+// A status bar with one simple panel.
+class StatusBarControl
+{
+public:
+    virtual std::u16string SimpleText() const = 0;
+    virtual void setSimpleText(std::u16string_view text) = 0;
+
+protected:
+    ~StatusBarControl() = default;
+};
+
+// The open-file dialog: the full path of the file chosen, nothing when cancelled.
+class FileChooser
+{
+public:
+    virtual std::optional<std::u16string> Execute() = 0;
+
+protected:
+    ~FileChooser() = default;
+};
+
+// Reading a whole file, the way the system does it.
+class TextFiles
+{
+public:
+    // The file's bytes. Throws TextDecoding::cannotOpenFile when it cannot be opened or read
+    // or is not a regular file, TextDecoding::textTooLarge when it has more than byteLimit.
+    virtual std::string readFile(const std::u16string &path, std::size_t byteLimit) = 0;
+
+protected:
+    ~TextFiles() = default;
+};
+
+// The wait between two words, and the event pump between two steps.
+class MessageLoop
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Blocks the thread until `time`, as closely as the system allows.
+    virtual void sleepUntil(Clock::time_point time) = 0;
+    // Handles every pending input and window message, which may run any handler, then
+    // returns. A request to end the program met here is kept for the main loop.
+    virtual void processMessages() = 0;
+    // Around one playback: where fine waits cost the system something, only then.
+    virtual void playbackStarting() {}
+    virtual void playbackEnded() {}
+
+protected:
+    ~MessageLoop() = default;
+};
+
+// The window itself.
+class WindowControl
+{
+public:
+    // Asks the window to close, as its close box does.
+    virtual void Close() = 0;
+
+protected:
+    ~WindowControl() = default;
+};

@@ -1,0 +1,147 @@
+#include "MainForm.h"
+
+#include "SettingsStore.h"
+#include "SpeedValues.h"
+
+MainForm::MainForm(const Toolkit &toolkit)
+    : m_toolkit(toolkit)
+    , m_playback(m_state, *this)
+{
+}
+
+void MainForm::FormCreate()
+{
+    const SettingsStore::Stored stored = SettingsStore::restore(m_toolkit.registry);
+    if (stored.speed)
+        tbSpeed->setPosition(*stored.speed);
+    if (stored.position)
+        restorePosition(*stored.position);
+}
+
+// The text box is still empty, so the slider's range is its layout range. A stored position
+// beyond it widens the range rather than being clamped: the next text long enough goes on
+// from there, and a close before any text is loaded writes the position back unchanged.
+void MainForm::restorePosition(int stored)
+{
+    if (stored > tbM->Max()) {
+        tbM->setMax(stored);
+        tbM->setFrequency(SpeedValues::positionTickInterval(stored));
+    }
+    tbM->setPosition(stored);
+}
+
+void MainForm::FormShow()
+{
+    tbSpeedChange();
+}
+
+void MainForm::FormClose()
+{
+    SettingsStore::save(m_toolkit.registry, tbSpeed->Position(), tbM->Position());
+}
+
+// A settings folder that cannot be written must not make the program impossible to leave.
+bool MainForm::closeRequested()
+{
+    if (!m_closeWhenStopped) {
+        try {
+            FormClose();
+        } catch (...) {
+            m_toolkit.errorReport.reportCurrentException();
+        }
+    }
+    if (isPlaying()) {
+        m_closeWhenStopped = true;
+        m_state.StopPressed = true;
+        return false;
+    }
+    m_closeWhenStopped = false;
+    return true;
+}
+
+void MainForm::m1Change()
+{
+    tbM->setMax(static_cast<int>(m1->textLength()));
+    tbM->setFrequency(SpeedValues::positionTickInterval(tbM->Max()));
+}
+
+void MainForm::tbSpeedChange()
+{
+    m_state.Delay = SpeedValues::delayFor(tbSpeed->Position());
+    lWPM->setCaption(SpeedValues::speedCaption(tbSpeed->Position()));
+}
+
+void MainForm::akOpenExecute()
+{
+    if (const auto path = od1->Execute())
+        openFile(*path);
+}
+
+// The status bar names the file only after its text is in the text box.
+void MainForm::openFile(const std::u16string &path)
+{
+    const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(MemoControl::Capacity));
+    m1->setText(TextDecoding::decodeText(bytes, MemoControl::Capacity, m_toolkit.ansiCodePage));
+    sb1->setSimpleText(u"Dokument" + path);
+}
+
+void MainForm::akPlayExecute()
+{
+    if (isPlaying()) {
+        m_playback.akPlayExecute(); // the running loop goes on from the slider
+        return;
+    }
+    m_pacer.restart();
+    m_toolkit.loop.playbackStarting();
+    struct Ended {
+        MessageLoop &loop;
+        ~Ended() { loop.playbackEnded(); }
+    } ended{m_toolkit.loop};
+    m_playback.akPlayExecute();
+    if (m_closeWhenStopped)
+        m_toolkit.window.Close();
+}
+
+void MainForm::akPauseExecute()
+{
+    m_playback.akPauseExecute();
+}
+
+void MainForm::akStopExecute()
+{
+    m_playback.akStopExecute();
+}
+
+std::u16string_view MainForm::text()
+{
+    return m1->Text();
+}
+
+int MainForm::position()
+{
+    return tbM->Position();
+}
+
+void MainForm::setPosition(int position)
+{
+    tbM->setPosition(position);
+}
+
+// The caption is set first and painted only when the word is due, so that the paint itself
+// is all that stands between the due time and the word on the screen.
+void MainForm::showWord(std::u16string_view word)
+{
+    lWord->setCaption(word);
+    m_toolkit.loop.sleepUntil(m_pacer.wordDue(MessageLoop::Clock::now()));
+    lWord->repaintNow();
+}
+
+void MainForm::wait(int milliseconds)
+{
+    m_toolkit.loop.sleepUntil(m_pacer.waitEnd(MessageLoop::Clock::now(), std::chrono::milliseconds(milliseconds)));
+}
+
+void MainForm::pumpEvents()
+{
+    m_toolkit.loop.processMessages();
+}

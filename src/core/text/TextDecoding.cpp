@@ -1,0 +1,229 @@
+#include "TextDecoding.h"
+
+#include <limits>
+
+namespace TextDecoding {
+
+namespace {
+
+constexpr char16_t Replacement = 0xFFFD;
+
+// Collects the code units of a text with every line break written as CR LF, whether the
+// file has CR LF, a lone CR or a lone LF. Decoding and line breaks go in one pass into one
+// buffer: on large files the cost is mostly in the memory touched.
+class TextWriter
+{
+public:
+    // More than `room` code units is a text too large for the text box.
+    explicit TextWriter(std::size_t room)
+        : m_text(room, u'\0')
+        , m_begin(m_text.data())
+        , m_out(m_begin)
+        , m_end(m_begin + room)
+    {
+    }
+
+    void put(char16_t unit)
+    {
+        if (unit > u'\r' || (unit != u'\r' && unit != u'\n')) {
+            m_afterCr = false;
+            makeRoom(1);
+            *m_out++ = unit;
+        } else if (unit == u'\n' && m_afterCr) {
+            m_afterCr = false; // the LF of a CR LF, written with the CR
+        } else {
+            m_afterCr = unit == u'\r';
+            makeRoom(2);
+            *m_out++ = u'\r';
+            *m_out++ = u'\n';
+        }
+    }
+
+    void restart()
+    {
+        m_out = m_begin;
+        m_afterCr = false;
+    }
+
+    std::u16string take()
+    {
+        m_text.resize(static_cast<std::size_t>(m_out - m_begin));
+        return std::move(m_text);
+    }
+
+private:
+    void makeRoom(std::ptrdiff_t units)
+    {
+        if (m_end - m_out < units)
+            throw textTooLarge();
+    }
+
+    std::u16string m_text;
+    char16_t *m_begin;
+    char16_t *m_out;
+    char16_t *m_end;
+    bool m_afterCr = false;
+};
+
+enum class OnError { Replace, Stop };
+
+char16_t highSurrogate(char32_t code) { return char16_t(0xD800 + ((code - 0x10000) >> 10)); }
+char16_t lowSurrogate(char32_t code) { return char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)); }
+
+// Strict UTF-8: no overlong forms, no encoded surrogates, nothing above U+10FFFF, no sequence
+// cut short. With OnError::Replace each maximal ill-formed subsequence (at most 3 bytes)
+// becomes one U+FFFD, as the Unicode Standard recommends; with OnError::Stop the first one
+// ends the decoding and the result is false. A leading U+FEFF is kept: a mark that follows
+// the one we dropped is text.
+bool decodeUtf8(std::string_view bytes, OnError onError, TextWriter &out)
+{
+    auto p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = p + bytes.size();
+
+    while (p < end) {
+        const unsigned char lead = *p++;
+        if (lead < 0x80) {
+            out.put(lead);
+            continue;
+        }
+        int trail = 0;
+        char32_t code = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            trail = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            trail = 2;
+            code = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0; // overlong below U+0800
+            else if (lead == 0xED)
+                high = 0x9F; // U+D800..U+DFFF
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trail = 3;
+            code = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90; // overlong below U+10000
+            else if (lead == 0xF4)
+                high = 0x8F; // above U+10FFFF
+        }
+
+        bool wellFormed = trail > 0;
+        for (int i = 0; wellFormed && i < trail; ++i) {
+            if (p == end || *p < low || *p > high) {
+                wellFormed = false;
+            } else {
+                code = (code << 6) | (*p++ & 0x3F);
+                low = 0x80;
+                high = 0xBF;
+            }
+        }
+
+        if (!wellFormed) {
+            if (onError == OnError::Stop)
+                return false;
+            out.put(Replacement);
+        } else if (code >= 0x10000) {
+            out.put(highSurrogate(code));
+            out.put(lowSurrogate(code));
+        } else {
+            out.put(char16_t(code));
+        }
+    }
+    return true;
+}
+
+// Code units are taken as they stand, lone surrogates included; a byte left over at the
+// end becomes U+FFFD.
+void decodeUtf16(std::string_view bytes, bool bigEndian, TextWriter &out)
+{
+    const std::size_t pairs = bytes.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        out.put(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    }
+    if (bytes.size() % 2 != 0)
+        out.put(Replacement);
+}
+
+void decodeAnsi(std::string_view bytes, const AnsiCodePage &ansi, TextWriter &out)
+{
+    for (const char16_t unit : ansi.toUtf16(bytes))
+        out.put(unit);
+}
+
+bool startsWith(std::string_view bytes, std::string_view mark)
+{
+    return bytes.substr(0, mark.size()) == mark;
+}
+
+// windows-1252 at 80..9F, where it differs from Latin-1. The five bytes it leaves undefined
+// keep their C1 control characters, as Windows decodes them.
+constexpr char16_t Windows1252From80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+std::u16string Windows1252::toUtf16(std::string_view bytes) const
+{
+    std::u16string text(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = (byte >= 0x80 && byte < 0xA0) ? Windows1252From80[byte - 0x80] : char16_t(byte);
+    }
+    return text;
+}
+
+std::u16string decodeText(std::string_view bytes, std::size_t capacity, const AnsiCodePage &ansi)
+{
+    // Every byte gives at most one code unit and a line break at most two, so twice the
+    // bytes is always enough room.
+    const std::size_t enough = bytes.size() <= std::numeric_limits<std::size_t>::max() / 2
+        ? 2 * bytes.size()
+        : std::numeric_limits<std::size_t>::max();
+    TextWriter out(std::min(capacity, enough));
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        decodeUtf8(bytes.substr(3), OnError::Replace, out);
+    } else if (startsWith(bytes, "\xFF\xFE")) {
+        decodeUtf16(bytes.substr(2), false, out);
+    } else if (startsWith(bytes, "\xFE\xFF")) {
+        decodeUtf16(bytes.substr(2), true, out);
+    } else if (!decodeUtf8(bytes, OnError::Stop, out)) {
+        // Text files are UTF-8 almost always now, and an 8-bit code page would garble it;
+        // anything else is taken for the ANSI code page.
+        out.restart();
+        decodeAnsi(bytes, ansi, out);
+    }
+    return out.take();
+}
+
+// No encoding spends more than 3 bytes on a code unit (a 3-byte UTF-8 sequence, or an
+// ill-formed one that becomes a single U+FFFD), after a mark of at most 3 bytes; line
+// breaks only add.
+std::size_t byteLimit(std::size_t capacity)
+{
+    constexpr std::size_t Most = std::numeric_limits<std::size_t>::max();
+    return capacity > (Most - 3) / 3 ? Most : 3 * capacity + 3;
+}
+
+Failure textTooLarge()
+{
+    return Failure(u"Text exceeds memo capacity");
+}
+
+Failure cannotOpenFile(std::u16string_view fullPath, std::u16string_view reason)
+{
+    std::u16string message = u"Cannot open file \"";
+    message += fullPath;
+    message += u"\". ";
+    message += reason;
+    return Failure(std::move(message));
+}
+
+} // namespace TextDecoding

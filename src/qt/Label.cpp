@@ -1,0 +1,6 @@
+#include "Label.h"
+
+void Label::setCaption(std::u16string_view caption)
+{
+    setText(toQString(caption));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Controls.h"
+
+#include <QSlider>
+
+// A horizontal slider with the value rules the program relies on: the position is
+// always clamped into the range, a maximum below the minimum is ignored (Qt's slider
+// would move its minimum instead), and Changed() fires only when the position really
+// changes, whoever changed it.
+class TrackBar : public QSlider, public TrackBarControl
+{
+    Q_OBJECT
+    Q_PROPERTY(int thumbLength READ thumbLength WRITE setThumbLength)
+    Q_PROPERTY(bool positionTip READ positionTip WRITE setPositionTip)
+
+public:
+    explicit TrackBar(QWidget *parent = nullptr);
+
+    int Position() const override { return value(); }
+    void setPosition(int position) override { setValue(position); }
+    int Min() const override { return minimum(); }
+    int Max() const override { return maximum(); }
+    void setMax(int maximum) override;
+    int Frequency() const override { return tickInterval(); }
+    void setFrequency(int interval) override { setTickInterval(interval); }
+
+    int thumbLength() const { return m_thumbLength; }
+    void setThumbLength(int length);
+
+    // A tip under the thumb that shows the value while it is dragged.
+    bool positionTip() const { return m_positionTip; }
+    void setPositionTip(bool on) { m_positionTip = on; }
+
+signals:
+    void Changed();
+
+private:
+    void showPositionTip(int position);
+
+    int m_thumbLength = 0;
+    bool m_positionTip = false;
+};

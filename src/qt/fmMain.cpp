@@ -1,0 +1,111 @@
+#include "fmMain.h"
+#include "ui_fmMain.h"
+
+#include "Application.h"
+#include "Commands.h"
+#include "OpenDialog.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+
+namespace {
+
+const char *const GlyphFiles[] = {":/glyphs/0-open.png", ":/glyphs/1-stop.png", ":/glyphs/2-pause.png",
+                                  ":/glyphs/3-play.png"};
+
+QFont pixelFont(const QString &family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+TForm8::TForm8(QWidget *parent)
+    : QWidget(parent)
+    , MainForm(toolkit(Application::errorReport(), *this))
+    , ui(std::make_unique<Ui::TForm8>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(574, 399);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+    ui->lWord->setFont(pixelFont(QStringLiteral("Times New Roman"), 48));
+
+    tbM = ui->tbM;
+    tbSpeed = ui->tbSpeed;
+    lWord = ui->lWord;
+    lWPM = ui->lWPM;
+    m1 = ui->m1;
+    sb1 = ui->sb1;
+    openDialog = new OpenDialog(this);
+    od1 = openDialog;
+
+    setUpCommands();
+    connect(ui->m1, &Memo::Changed, this, reported([this] { m1Change(); }));
+    connect(ui->tbSpeed, &TrackBar::Changed, this, reported([this] { tbSpeedChange(); }));
+    connect(ui->tbM, &TrackBar::Changed, this, reported([this] { tbSpeedChange(); }));
+
+    FormCreate();
+}
+
+TForm8::~TForm8() = default;
+
+void TForm8::setUpCommands()
+{
+    ImageList1 = new ImageList(QSize(26, 26), this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    for (const char *file : GlyphFiles)
+        ImageList1->add(QIcon(QString::fromLatin1(file)));
+
+    ActionList1 = new ActionList(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    ActionList1->setImages(ImageList1);
+    for (const CommandEntry &entry : CommandTable) {
+        Command *command = ActionList1->add(QString::fromUtf16(entry.name), QString::fromUtf16(entry.caption),
+                                            entry.imageIndex);
+        connect(command, &Command::Execute, this, reported([this, execute = entry.execute] { (this->*execute)(); }));
+    }
+    akOpen = ActionList1->commands().at(0);
+    akPlay = ActionList1->commands().at(1);
+    akPause = ActionList1->commands().at(2);
+    akStop = ActionList1->commands().at(3);
+
+    ui->btnOpen->setCommand(akOpen, ImageList1->glyphSize());
+    ui->btnStop->setCommand(akStop, ImageList1->glyphSize());
+    ui->SpeedButton1->setCommand(akPlay, ImageList1->glyphSize());
+    ui->SpeedButton2->setCommand(akPause, ImageList1->glyphSize());
+}
+
+void TForm8::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_shown) {
+        centreOnScreen();
+        m_shown = true;
+    }
+    FormShow();
+}
+
+void TForm8::closeEvent(QCloseEvent *event)
+{
+    if (closeRequested())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm8::centreOnScreen()
+{
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
