@@ -1,21 +1,21 @@
 // How long does opening a text file take, and how much memory? Loads prose files of 1 MB
-// and 10 MB, and texts of exactly Memo::Capacity code units, in lines of 70 bytes and in
-// lines of one word, through TextLoader::loadTextFile into a shown text box set up like
+// and 10 MB, and texts of exactly MemoControl::Capacity code units, in lines of 70 bytes and in
+// lines of one word, read and decoded as the Open command does into a shown text box set up like
 // m1, and prints per file the time to load, to set the text, to paint, and the peak
 // resident memory. The text box's cost grows with the number of lines.
 //
 //   bench_load [units ...]      e.g. bench_load 8388608 12582912
 //
 // Each extra argument adds a prose text of that many code units, loaded with a capacity
-// of at least its length: the figures to choose Memo::Capacity from.
+// of at least its length: the figures to choose MemoControl::Capacity from.
 //
 // Each file is measured in a process of its own, so that one peak does not hide the next.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "Failure.h"
 #include "Memo.h"
-#include "TextLoader.h"
+#include "TextDecoding.h"
+#include "TextFileReader.h"
 #include "fmMain.h"
-#include "ui_fmMain.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -113,16 +113,18 @@ int measure(int argc, char **argv)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    Memo &memo = *form.controls().m1;
+    Memo &memo = *form.findChild<Memo *>("m1");
     const long before = peakKiB();
 
     QElapsedTimer timer;
     timer.start();
-    QString text;
+    std::u16string text;
     try {
-        text = TextLoader::loadTextFile(path, capacity);
+        TextFileReader reader;
+        const std::string bytes = reader.readFile(path.toStdU16String(), TextDecoding::byteLimit(std::size_t(capacity)));
+        text = TextDecoding::decodeText(bytes, std::size_t(capacity), TextDecoding::Windows1252());
     } catch (const Failure &failure) {
-        std::printf("%-20s %s\n", qPrintable(name), qPrintable(failure.message()));
+        std::printf("%-20s %s\n", qPrintable(name), failure.what());
         return 1;
     }
     const qint64 loaded = timer.nsecsElapsed();
@@ -174,11 +176,12 @@ int main(int argc, char **argv)
         qsizetype units;
         int width;
     };
+    constexpr auto Capacity = qsizetype(MemoControl::Capacity);
     QList<Case> cases = {
-        {"prose 1 MB", 1000 * 1000, Memo::Capacity, 70},
-        {"prose 10 MB", 10 * 1000 * 1000, Memo::Capacity, 70},
-        {"at Memo::Capacity", 4 * Memo::Capacity, Memo::Capacity, 70},
-        {"same, a word a line", 4 * Memo::Capacity, Memo::Capacity, 1},
+        {"prose 1 MB", 1000 * 1000, Capacity, 70},
+        {"prose 10 MB", 10 * 1000 * 1000, Capacity, 70},
+        {"at the capacity", 4 * Capacity, Capacity, 70},
+        {"same, a word a line", 4 * Capacity, Capacity, 1},
     };
     for (int i = 1; i < argc; ++i) {
         const qsizetype units = QByteArray(argv[i]).toLongLong();
@@ -186,7 +189,7 @@ int main(int argc, char **argv)
             cases.append({"prose of " + QByteArray(argv[i]), 4 * units, units, 70});
     }
 
-    std::printf("Memo::Capacity = %lld code units\n", qlonglong(Memo::Capacity));
+    std::printf("capacity = %lld code units\n", qlonglong(MemoControl::Capacity));
     std::printf("%-20s %10s %10s %8s %8s %8s %8s %8s %8s\n", "file", "bytes", "units", "load", "setText",
                 "paint", "total", "rss0", "peak");
     std::printf("%-20s %10s %10s %8s %8s %8s %8s %8s %8s\n", "", "", "", "ms", "ms", "ms", "ms", "MiB", "MiB");
@@ -196,7 +199,7 @@ int main(int argc, char **argv)
         const QString path = dir.filePath(QStringLiteral("prose.txt"));
         if (!write(path, prose(c.bytes, c.units, c.width)))
             return 1;
-        failures += spawn(path, c.name, qMax(Memo::Capacity, c.units));
+        failures += spawn(path, c.name, qMax(Capacity, c.units));
     }
     return failures == 0 ? 0 : 1;
 }

@@ -8,10 +8,11 @@
 // the time between two paints.
 #include "Application.h"
 #include "Identity.h"
+#include "Commands.h"
+#include "Label.h"
 #include "Memo.h"
 #include "TrackBar.h"
 #include "fmMain.h"
-#include "ui_fmMain.h"
 
 #include <QCommandLineParser>
 #include <QTemporaryDir>
@@ -79,18 +80,17 @@ double milliseconds(Clock::duration duration)
 
 void measure(TForm8 &form, int speed, int words)
 {
-    Ui::TForm8 &ui = form.controls();
-    ui.tbSpeed->setPosition(speed);
-    ui.tbM->setPosition(1);
-    PaintClock clock(ui.lWord, ui.SpeedButton2, words);
-    ui.SpeedButton1->click();
+    form.findChild<TrackBar *>("tbSpeed")->setPosition(speed);
+    form.findChild<TrackBar *>("tbM")->setPosition(1);
+    PaintClock clock(form.findChild<Label *>("lWord"), form.findChild<SpeedButton *>("SpeedButton2"), words);
+    form.findChild<SpeedButton *>("SpeedButton1")->click();
 
     std::vector<double> gaps;
     for (std::size_t i = 1; i < clock.paints.size(); ++i)
         gaps.push_back(milliseconds(clock.paints[i] - clock.paints[i - 1]));
     if (qEnvironmentVariableIsSet("PACING_TRACE"))
         for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i] > TForm8::playbackState().Delay + 1)
+            if (gaps[i] > form.playbackState().Delay + 1)
                 std::printf("  late gap %zu: %.2f ms\n", i, gaps[i]);
     std::sort(gaps.begin(), gaps.end());
     const double span = milliseconds(clock.paints.back() - clock.paints.front());
@@ -98,7 +98,7 @@ void measure(TForm8 &form, int speed, int words)
     auto percentile = [&](double p) { return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * gaps.size()))]; };
     std::printf("%-10s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n",
                 qPrintable(QGuiApplication::platformName()), speed, clock.paints.size(), effective / speed,
-                TForm8::playbackState().Delay, percentile(0.50), percentile(0.99));
+                form.playbackState().Delay, percentile(0.50), percentile(0.99));
     std::fflush(stdout);
 }
 
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    form.controls().m1->setText(prose(1024 * 1024));
+    form.findChild<Memo *>("m1")->setPlainText(prose(1024 * 1024));
     for (const QString &speed : arguments)
         measure(form, speed.toInt(), words);
     return 0;

@@ -41,9 +41,8 @@ public:
     explicit FastHost(std::u16string text) : m_text(std::move(text)) {}
 
     std::u16string_view text() override { return m_text; }
-    int positionMaximum() override { return static_cast<int>(m_text.size()); }
     int position() override { return m_position; }
-    void setPosition(int position) override { m_position = std::clamp(position, 1, positionMaximum()); }
+    void setPosition(int position) override { m_position = std::clamp(position, 1, static_cast<int>(m_text.size())); }
     void showWord(std::u16string_view word) override
     {
         ++words;

@@ -1,6 +1,7 @@
-// libFuzzer target for TextLoader::decodeText; built and run by fuzz/run.sh.
+// libFuzzer target for the text decoding; built and run by fuzz/run.sh. Qt's own UTF-8
+// decoder serves as the independent reference.
 
-#include "TextLoader.h"
+#include "TextDecoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -75,12 +76,19 @@ void checkWindows1252(const QByteArray &bytes, const QString &text)
         fail("windows-1252: text longer than the bytes");
 }
 
+QString decodeText(const QByteArray &bytes)
+{
+    const std::u16string text = TextDecoding::decodeText(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                                         std::size_t(-1), TextDecoding::Windows1252());
+    return QStringView(text.data(), qsizetype(text.size())).toString(); // no mark handling
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = TextLoader::decodeText(bytes);
+    const QString text = decodeText(bytes);
 
     if (!breaksAreCrLf(text))
         fail("a lone CR or LF");
@@ -103,15 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // The text written out again with a mark reads back the same.
-    if (TextLoader::decodeText(utf16(text, false)) != text)
+    if (decodeText(utf16(text, false)) != text)
         fail("UTF-16 LE does not round-trip");
-    if (TextLoader::decodeText(utf16(text, true)) != text)
+    if (decodeText(utf16(text, true)) != text)
         fail("UTF-16 BE does not round-trip");
     if (!hasLoneSurrogate(text)) {
         const QByteArray utf8 = text.toUtf8();
-        if (TextLoader::decodeText("\xEF\xBB\xBF" + utf8) != text)
+        if (decodeText("\xEF\xBB\xBF" + utf8) != text)
             fail("UTF-8 with a mark does not round-trip");
-        if (!text.startsWith(QChar(0xFEFF)) && TextLoader::decodeText(utf8) != text)
+        if (!text.startsWith(QChar(0xFEFF)) && decodeText(utf8) != text)
             fail("UTF-8 without a mark does not round-trip");
     }
     return 0;

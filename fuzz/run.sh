@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the libFuzzer target for TextLoader::decodeText with clang and runs it.
+# Builds the libFuzzer target for the text decoding with clang and runs it.
 #
 #   sh fuzz/run.sh [RUNS] [BUILD_DIR]
 #
@@ -16,8 +16,8 @@ mkdir -p "$out/corpus"
 
 ${CXX:-clang++} -std=c++20 -g -O1 -fPIC \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
-    -I"$root/src/platform" $(pkg-config --cflags Qt6Core) \
-    "$root/fuzz/fuzz_decodetext.cpp" "$root/src/platform/TextLoader.cpp" \
+    -I"$root/src/core" -I"$root/src/core/text" $(pkg-config --cflags Qt6Core) \
+    "$root/fuzz/fuzz_decodetext.cpp" "$root/src/core/text/TextDecoding.cpp" "$root/src/core/Failure.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_decodetext"
 
 seed() { printf "$2" > "$out/corpus/seed-$1"; }

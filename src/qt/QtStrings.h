@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
-// The core's UTF-16 strings and Qt's, which hold the same code units.
+// The core's UTF-16 strings and Qt's, which hold the same code units. Not through
+// QString::fromUtf16 or fromStdU16String: they take a leading U+FEFF or U+FFFE for a
+// byte-order mark, drop it and may swap every unit after it.
 inline QString toQString(std::u16string_view text)
 {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
 inline std::u16string_view toU16View(const QString &text)

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Commands.h"
 #include "OpenDialog.h"
+#include "QtStrings.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -66,7 +67,7 @@ void TForm8::setUpCommands()
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     ActionList1->setImages(ImageList1);
     for (const CommandEntry &entry : CommandTable) {
-        Command *command = ActionList1->add(QString::fromUtf16(entry.name), QString::fromUtf16(entry.caption),
+        Command *command = ActionList1->add(toQString(entry.name), toQString(entry.caption),
                                             entry.imageIndex);
         connect(command, &Command::Execute, this, reported([this, execute = entry.execute] { (this->*execute)(); }));
     }

@@ -1,89 +1,20 @@
 #include "Application.h"
-#include "Commands.h"
 #include "Failure.h"
 #include "Fonts.h"
 #include "Identity.h"
-#include "StatusBar.h"
 #include "StyleManager.h"
-#include "fmMain.h"
-#include "ui_fmMain.h"
+#include "WindowTestSupport.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
-#include <memory>
 #include <set>
 
 namespace {
 
 // alpha, two spaces, beta, CR LF, gamma, CR LF: 20 code units once line breaks count 2.
 const QString TwentyUnits = QStringLiteral("alpha  beta\ngamma\n");
-
-// Records each word lWord paints, and runs an action once, queued, after a given word has
-// been painted: it then takes effect in the pump that follows that word's wait.
-class WordWatcher : public QObject
-{
-public:
-    explicit WordWatcher(QLabel *label) : label(label) { label->installEventFilter(this); }
-
-    void after(const QString &word, std::function<void()> action) { actions[word] = std::move(action); }
-
-    QStringList painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        const QString word = label->text();
-        if (painted.isEmpty() || painted.constLast() != word)
-            painted << word;
-        if (auto action = actions.find(word); action != actions.end()) {
-            QTimer::singleShot(0, this, std::move(action->second));
-            actions.erase(action);
-        }
-        return false;
-    }
-
-private:
-    QLabel *label;
-    std::map<QString, std::function<void()>> actions;
-};
-
-// Answers the next modal box: records what it said and presses its first button.
-struct BoxReader
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-
-    void arm()
-    {
-        QTimer::singleShot(0, [this] { read(); });
-    }
-
-private:
-    void read()
-    {
-        auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            arm();
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        for (QAbstractButton *button : box->buttons())
-            buttons << button->text().remove(QLatin1Char('&'));
-        box->buttons().constFirst()->click();
-    }
-};
 
 // Answers every modal box that opens while it lives, recording what each said.
 class BoxCounter : public QObject
@@ -184,44 +115,38 @@ private slots:
     void settingsComeBackAtStart();
     void closingSavesSpeedAndPosition();
     void failedSaveIsReportedAndTheWindowStillCloses();
-    void reportText_data();
-    void reportText();
     void failureInAHandlerReachesTheReport();
     void failureLeavingAnEventReachesTheReport();
     void missingStyleIsReported();
 
 private:
-    Ui::TForm8 &ui() { return form->controls(); }
+    const FormWidgets &ui() const { return fixture.ui(); }
+    TForm8 *form() const { return fixture.form(); }
     void showForm();
     void typeText(const QString &text);
 
-    QTemporaryDir settingsFolder;
-    std::unique_ptr<TForm8> form;
+    WindowFixture fixture;
 };
 
 void TestWindow::initTestCase()
 {
-    QVERIFY(settingsFolder.isValid());
-    qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
     applyIdentity();
 }
 
 void TestWindow::init()
 {
-    QDir(settingsFolder.path()).removeRecursively();
-    QDir().mkpath(settingsFolder.path());
-    form = std::make_unique<TForm8>();
+    fixture.clearSettings();
+    fixture.create();
 }
 
 void TestWindow::cleanup()
 {
-    form.reset();
+    fixture.destroy();
 }
 
 void TestWindow::showForm()
 {
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(fixture.show());
 }
 
 void TestWindow::typeText(const QString &text)
@@ -251,7 +176,7 @@ void TestWindow::controlsStandWhereTheLayoutPutsThem()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     showForm();
-    auto control = form->findChild<QWidget *>(name);
+    auto control = form()->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(!control->accessibleName().isEmpty() || qobject_cast<QLabel *>(control));
@@ -260,23 +185,23 @@ void TestWindow::controlsStandWhereTheLayoutPutsThem()
 void TestWindow::windowIsFixedWithOnlyACloseBox()
 {
     showForm();
-    QCOMPARE(form->objectName(), QString("Form8"));
-    QCOMPARE(form->windowTitle(), QString("Zorvane"));
-    QCOMPARE(form->size(), QSize(574, 399));
-    QCOMPARE(form->minimumSize(), QSize(574, 399));
-    QCOMPARE(form->maximumSize(), QSize(574, 399));
-    const Qt::WindowFlags flags = form->windowFlags();
+    QCOMPARE(form()->objectName(), QString("Form8"));
+    QCOMPARE(form()->windowTitle(), QString("Zorvane"));
+    QCOMPARE(form()->size(), QSize(574, 399));
+    QCOMPARE(form()->minimumSize(), QSize(574, 399));
+    QCOMPARE(form()->maximumSize(), QSize(574, 399));
+    const Qt::WindowFlags flags = form()->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form->backgroundRole(), QPalette::Button);
+    QCOMPARE(form()->backgroundRole(), QPalette::Button);
 }
 
 void TestWindow::windowOpensCentred()
 {
     showForm();
-    const QPoint screenCentre = form->screen()->availableGeometry().center();
-    const QPoint windowCentre = form->frameGeometry().center();
+    const QPoint screenCentre = form()->screen()->availableGeometry().center();
+    const QPoint windowCentre = form()->frameGeometry().center();
     QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("window centre %1,%2").arg(windowCentre.x()).arg(windowCentre.y())));
 }
@@ -303,7 +228,7 @@ void TestWindow::fontsResolveToMatchingFaces()
 {
     Fonts::supplyMissingFonts();
     QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri")));
-    form = std::make_unique<TForm8>();
+    fixture.create();
     showForm();
     QCOMPARE(QFontInfo(ui().Label1->font()).family(), QString("Tahoma"));
     QVERIFY(ui().Label1->fontMetrics().horizontalAdvance(ui().Label1->text()) <= ui().Label1->width());
@@ -342,7 +267,7 @@ void TestWindow::slidersStartWithTheirLayoutValues()
     QCOMPARE(ui().m1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(ui().m1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(ui().Label1->text(), QString("Load or paste your text here"));
-    QCOMPARE(ui().sb1->SimpleText(), QString());
+    QCOMPARE(qs(ui().sb1->SimpleText()), QString());
     QVERIFY(!ui().sb1->isSizeGripEnabled());
 }
 
@@ -351,7 +276,7 @@ void TestWindow::speedLabelReadsTheSpeedOnceShown()
     QCOMPARE(ui().lWPM->text(), QString("Words per minute"));
     showForm();
     QCOMPARE(ui().lWPM->text(), QString("Words per minute: 200"));
-    QCOMPARE(TForm8::playbackState().Delay, 300);
+    QCOMPARE(form()->playbackState().Delay, 300);
 }
 
 void TestWindow::speedChangeSetsDelayAndLabel_data()
@@ -371,7 +296,7 @@ void TestWindow::speedChangeSetsDelayAndLabel()
     ui().tbSpeed->setPosition(speed);
     const int shown = std::min(speed, 1000);
     QCOMPARE(ui().lWPM->text(), QStringLiteral("Words per minute: %1").arg(shown));
-    QCOMPARE(TForm8::playbackState().Delay, delay);
+    QCOMPARE(form()->playbackState().Delay, delay);
 }
 
 void TestWindow::commandsAndTheirButtons_data()
@@ -393,23 +318,23 @@ void TestWindow::commandsAndTheirButtons()
     QFETCH(int, glyph);
     QFETCH(QString, button);
     showForm();
-    auto action = form->findChild<Command *>(command);
+    auto action = form()->findChild<Command *>(command);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->imageIndex(), glyph);
     QVERIFY(action->shortcut().isEmpty());
     QVERIFY(action->isEnabled());
-    QCOMPARE(action->icon().cacheKey(), form->ImageList1->glyph(glyph).cacheKey());
-    QVERIFY(!form->ImageList1->glyph(glyph).pixmap(QSize(26, 26)).isNull());
+    QCOMPARE(action->icon().cacheKey(), form()->ImageList1->glyph(glyph).cacheKey());
+    QVERIFY(!form()->ImageList1->glyph(glyph).pixmap(QSize(26, 26)).isNull());
 
-    auto speedButton = form->findChild<SpeedButton *>(button);
+    auto speedButton = form()->findChild<SpeedButton *>(button);
     QVERIFY(speedButton);
     QCOMPARE(speedButton->defaultAction(), action);
     QCOMPARE(speedButton->text(), caption);
     QCOMPARE(speedButton->focusPolicy(), Qt::NoFocus);
     QSignalSpy executed(action, &Command::Execute);
-    if (command == "akOpen")
-        form->chooseFile = [] { return QString(); };
+    ScriptedChooser cancelled;
+    form()->od1 = &cancelled;
     QTest::mouseClick(speedButton, Qt::LeftButton);
     QCOMPARE(executed.count(), 1);
 }
@@ -425,7 +350,7 @@ void TestWindow::tabOrderRunsTextSpeedPosition()
     QTest::keyClick(ui().m1, Qt::Key_Tab);
     QTest::keyClick(ui().m1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), ui().m1);
-    QCOMPARE(ui().m1->Text(), QString("\t\r\n"));
+    QCOMPARE(ui().m1->crLfText(), QString("\t\r\n"));
 }
 
 void TestWindow::firstCharacterSetsTheRange()
@@ -464,7 +389,7 @@ void TestWindow::deletingTheTextKeepsTheRange()
     ui().tbM->setPosition(20);
     ui().m1->selectAll();
     QTest::keyClick(ui().m1, Qt::Key_Delete);
-    QCOMPARE(ui().m1->Text(), QString());
+    QCOMPARE(ui().m1->crLfText(), QString());
     QCOMPARE(ui().tbM->maximum(), 35);
     QCOMPARE(ui().tbM->Position(), 20);
     QCOMPARE(ui().tbM->tickInterval(), 4);
@@ -481,7 +406,7 @@ void TestWindow::playsTheTextWordByWord()
     QCOMPARE(watcher.painted, QStringList({"alpha", "beta", "gamma"}));
     QCOMPARE(ui().tbM->Position(), 20);
     QCOMPARE(ui().lWord->text(), QString("gamma"));
-    QVERIFY(!form->isPlaying());
+    QVERIFY(!form()->isPlaying());
 }
 
 void TestWindow::pauseThenPlayContinues()
@@ -522,14 +447,14 @@ void TestWindow::closeDuringPlaybackEndsItFirst()
     typeText(QStringLiteral("one two three four five six"));
     WordWatcher watcher(ui().lWord);
     bool visibleAfterClose = false;
-    watcher.after("two", [this] { form->close(); });
-    watcher.after("three", [&] { visibleAfterClose = form->isVisible(); });
+    watcher.after("two", [this] { form()->close(); });
+    watcher.after("three", [&] { visibleAfterClose = form()->isVisible(); });
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
 
     QCOMPARE(watcher.painted, QStringList({"one", "two"}));
-    QVERIFY(!form->isVisible());
+    QVERIFY(!form()->isVisible());
     QVERIFY(!visibleAfterClose); // no word was shown after the close
-    QVERIFY(QFile::exists(settingsFolder.filePath("Tavrik/Zorvane.conf")));
+    QVERIFY(QFile::exists(fixture.settingsFile()));
 }
 
 void TestWindow::playPressedDuringPlaybackPlaysOn()
@@ -543,7 +468,7 @@ void TestWindow::playPressedDuringPlaybackPlaysOn()
     QCOMPARE(presser.painted, QStringList({"one", "two", "three", "four", "five", "six"}));
     QCOMPARE(presser.presses, 500);
     QCOMPARE(presser.paintDepths.size(), 1u);
-    QVERIFY(!form->isPlaying());
+    QVERIFY(!form()->isPlaying());
     QCOMPARE(ui().tbM->Position(), 28); // the space after six
 }
 
@@ -552,16 +477,13 @@ void TestWindow::closeDuringPlaybackSavesOnce()
     showForm();
     ui().tbSpeed->setPosition(1000);
     typeText(QStringLiteral("one two three four"));
-    QDir(settingsFolder.filePath("Tavrik")).removeRecursively();
-    QFile blocker(settingsFolder.filePath("Tavrik")); // a file where the folder should be
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    fixture.blockSettings();
     BoxCounter boxes;
     WordWatcher watcher(ui().lWord);
-    watcher.after("two", [this] { form->close(); });
+    watcher.after("two", [this] { form()->close(); });
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
 
-    QVERIFY(!form->isVisible());
+    QVERIFY(!form()->isVisible());
     QCOMPARE(boxes.texts, QStringList({"Failed to set data for 'Speed'"}));
 }
 
@@ -569,22 +491,18 @@ void TestWindow::closeDuringPlaybackSavesOnce()
 // goes on from it; a close before any text keeps it as it was.
 void TestWindow::storedPositionOutlivesTheEmptyTextBox()
 {
-    form.reset();
-    QDir().mkpath(settingsFolder.filePath("Tavrik"));
-    QFile file(settingsFolder.filePath("Tavrik/Zorvane.conf"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nPosition=5000\nSpeed=480\n");
-    file.close();
+    fixture.destroy();
+    fixture.writeSettings("[General]\nPosition=5000\nSpeed=480\n");
 
-    form = std::make_unique<TForm8>();
+    fixture.create();
     showForm();
     QCOMPARE(ui().tbM->Position(), 5000);
-    QVERIFY(form->close());
+    QVERIFY(form()->close());
+    QFile file(fixture.settingsFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().split('\n').contains("Position=5000"));
-    file.close();
 
-    form = std::make_unique<TForm8>();
+    fixture.create();
     showForm();
     typeText(QString(6000, QLatin1Char('x')));
     QCOMPARE(ui().tbM->maximum(), 6000);
@@ -595,19 +513,15 @@ void TestWindow::storedPositionOutlivesTheEmptyTextBox()
 
 void TestWindow::settingsComeBackAtStart()
 {
-    form.reset();
-    QDir().mkpath(settingsFolder.filePath("Tavrik"));
-    QFile file(settingsFolder.filePath("Tavrik/Zorvane.conf"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nPosition=40\nSpeed=480\n");
-    file.close();
+    fixture.destroy();
+    fixture.writeSettings("[General]\nPosition=40\nSpeed=480\n");
 
-    form = std::make_unique<TForm8>();
+    fixture.create();
     showForm();
     QCOMPARE(ui().tbSpeed->Position(), 480);
     QCOMPARE(ui().tbM->Position(), 40);
     QCOMPARE(ui().lWPM->text(), QString("Words per minute: 480"));
-    QCOMPARE(TForm8::playbackState().Delay, 125);
+    QCOMPARE(form()->playbackState().Delay, 125);
 }
 
 void TestWindow::closingSavesSpeedAndPosition()
@@ -615,9 +529,9 @@ void TestWindow::closingSavesSpeedAndPosition()
     showForm();
     ui().tbSpeed->setPosition(700);
     ui().tbM->setPosition(321);
-    QVERIFY(form->close());
+    QVERIFY(form()->close());
 
-    QFile file(settingsFolder.filePath("Tavrik/Zorvane.conf"));
+    QFile file(fixture.settingsFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QVERIFY(lines.contains("Speed=700"));
@@ -627,46 +541,23 @@ void TestWindow::closingSavesSpeedAndPosition()
 void TestWindow::failedSaveIsReportedAndTheWindowStillCloses()
 {
     showForm();
-    QDir(settingsFolder.filePath("Tavrik")).removeRecursively();
-    QFile blocker(settingsFolder.filePath("Tavrik")); // a file where the folder should be
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    fixture.blockSettings();
     BoxReader box;
     box.arm();
-    form->close();
+    form()->close();
     QCOMPARE(box.text, QString("Failed to set data for 'Speed'"));
     QCOMPARE(box.title, QString("Zorvane"));
-    QVERIFY(!form->isVisible());
-}
-
-void TestWindow::reportText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop") << "Text exceeds memo capacity" << "Text exceeds memo capacity.";
-    QTest::newRow("full stop kept") << "Done." << "Done.";
-    QTest::newRow("quote is below the full stop") << "Failed to set data for 'Speed'"
-                                                  << "Failed to set data for 'Speed'";
-    QTest::newRow("exclamation is below the full stop") << "Freeware!" << "Freeware!";
-    QTest::newRow("slash is above the full stop") << "in /tmp/" << "in /tmp/.";
-    QTest::newRow("digit is above the full stop") << "error 2" << "error 2.";
-    QTest::newRow("non-ASCII letter") << u8"Błąd" << u8"Błąd.";
-    QTest::newRow("empty") << "" << "";
-}
-
-void TestWindow::reportText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(Application::reportText(message), shown);
+    QVERIFY(!form()->isVisible());
 }
 
 void TestWindow::failureInAHandlerReachesTheReport()
 {
     showForm();
     typeText(QStringLiteral("kept"));
-    const QString missing = settingsFolder.filePath("no such file.txt");
-    form->chooseFile = [&] { return missing; };
+    const QString missing = fixture.settingsPath("no such file.txt");
+    ScriptedChooser chooser;
+    chooser.choose(missing);
+    form()->od1 = &chooser;
     BoxReader box;
     box.arm();
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
@@ -675,8 +566,8 @@ void TestWindow::failureInAHandlerReachesTheReport()
     QVERIFY2(box.text.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(missing)), qPrintable(box.text));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QStringList({"OK"}));
-    QCOMPARE(ui().m1->Text(), QString("kept"));
-    QCOMPARE(ui().sb1->SimpleText(), QString());
+    QCOMPARE(ui().m1->crLfText(), QString("kept"));
+    QCOMPARE(qs(ui().sb1->SimpleText()), QString());
     // The program goes on.
     QTest::keyClicks(ui().m1, "!");
     QCOMPARE(ui().tbM->maximum(), 5);
@@ -685,7 +576,7 @@ void TestWindow::failureInAHandlerReachesTheReport()
 void TestWindow::failureLeavingAnEventReachesTheReport()
 {
     struct Thrower : QObject {
-        bool event(QEvent *) override { throw Failure(QStringLiteral("thrown from an event")); }
+        bool event(QEvent *) override { throw Failure(u"thrown from an event"); }
     } thrower;
     BoxReader box;
     box.arm();

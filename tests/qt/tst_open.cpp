@@ -1,34 +1,11 @@
 #include "Application.h"
 #include "Identity.h"
-#include "Memo.h"
-#include "StatusBar.h"
-#include "TrackBar.h"
-#include "fmMain.h"
-#include "ui_fmMain.h"
+#include "OpenDialog.h"
+#include "WindowTestSupport.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileSystemModel>
-#include <QMessageBox>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-
-namespace {
-
-// Presses the first button of the next modal box and keeps its text.
-QString answerNextBox()
-{
-    auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box)
-        return QString();
-    const QString text = box->text();
-    box->buttons().constFirst()->click();
-    return text;
-}
-
-} // namespace
 
 class TestOpen : public QObject
 {
@@ -52,31 +29,39 @@ private slots:
     void fileOpenedDuringPlaybackIsReadOn();
 
 private:
-    Ui::TForm8 &ui() { return form->controls(); }
+    const FormWidgets &ui() const { return fixture.ui(); }
+    TForm8 *form() const { return fixture.form(); }
     QString writeFile(const QString &name, const QByteArray &bytes);
     QString openExpectingError(const QString &path);
+    void open(const QString &path) { form()->openFile(path.toStdU16String()); }
+    void chooseInTheDialog(const QString &path);
 
     QTemporaryDir folder;
-    std::unique_ptr<TForm8> form;
+    WindowFixture fixture;
+    ScriptedChooser chooser;
 };
 
 void TestOpen::initTestCase()
 {
     QVERIFY(folder.isValid());
-    qputenv("XDG_CONFIG_HOME", folder.filePath("config").toLocal8Bit());
     applyIdentity();
 }
 
 void TestOpen::init()
 {
-    form = std::make_unique<TForm8>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    fixture.create();
+    QVERIFY(fixture.show());
 }
 
 void TestOpen::cleanup()
 {
-    form.reset();
+    fixture.destroy();
+}
+
+void TestOpen::chooseInTheDialog(const QString &path)
+{
+    chooser.choose(path);
+    form()->od1 = &chooser;
 }
 
 QString TestOpen::writeFile(const QString &name, const QByteArray &bytes)
@@ -90,16 +75,16 @@ QString TestOpen::writeFile(const QString &name, const QByteArray &bytes)
 
 QString TestOpen::openExpectingError(const QString &path)
 {
-    QString reported;
-    QTimer::singleShot(0, [&] { reported = answerNextBox(); });
-    form->chooseFile = [path] { return path; };
+    BoxReader box;
+    box.arm();
+    chooseInTheDialog(path);
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
-    return reported;
+    return box.text;
 }
 
 void TestOpen::dialogSettings()
 {
-    QFileDialog *dialog = form->od1;
+    QFileDialog *dialog = form()->openDialog;
     QVERIFY(dialog);
     QCOMPARE(dialog->nameFilters(), QStringList({"Pliki textowe (*.txt)", "Wszystkie pliki (*.*)"}));
     QCOMPARE(dialog->selectedNameFilter(), QString("Pliki textowe (*.txt)"));
@@ -111,7 +96,7 @@ void TestOpen::dialogSettings()
 
 void TestOpen::allFilesEntryShowsNamesWithoutADot()
 {
-    QFileDialog *dialog = form->od1;
+    QFileDialog *dialog = form()->openDialog;
     auto model = dialog->findChild<QFileSystemModel *>();
     QVERIFY(model);
     auto types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
@@ -128,9 +113,9 @@ void TestOpen::dialogKeepsTheWorkingDirectory()
 {
     const QString before = QDir::currentPath();
     QTimer::singleShot(0, [this] {
-        form->od1->setDirectory(folder.path());
+        form()->openDialog->setDirectory(folder.path());
         QDir::setCurrent(folder.path()); // as if browsing had moved it
-        form->od1->reject();
+        form()->openDialog->reject();
     });
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QCOMPARE(QDir::currentPath(), before);
@@ -148,6 +133,9 @@ void TestOpen::loadsTextAndNamesTheFile_data()
     QTest::newRow("bare LF breaks count 2") << QByteArray("one\ntwo\nthree\n") << QString("one\r\ntwo\r\nthree\r\n");
     QTest::newRow("bare CR and mixed") << QByteArray("a\rb\r\nc\n\rd") << QString("a\r\nb\r\nc\r\n\r\nd");
     QTest::newRow("windows-1252 without a mark") << QByteArray("caf\xE9 \x80") << QString(u8"café €");
+    // What follows the mark is text, even when it looks like another mark.
+    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << (QChar(0xFEFF) + QStringLiteral("a"));
+    QTest::newRow("UTF-16 LE mark, then U+FFFE") << QByteArray("\xFF\xFE\xFE\xFF" "a\0", 6) << (QChar(0xFFFE) + QStringLiteral("a"));
 }
 
 void TestOpen::loadsTextAndNamesTheFile()
@@ -155,22 +143,22 @@ void TestOpen::loadsTextAndNamesTheFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     const QString path = writeFile("fixture.txt", bytes);
-    form->chooseFile = [path] { return path; };
+    chooseInTheDialog(path);
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
 
-    QCOMPARE(ui().m1->Text(), text);
+    QCOMPARE(ui().m1->crLfText(), text);
     QCOMPARE(ui().tbM->maximum(), text.size());
-    QCOMPARE(ui().sb1->SimpleText(), "Dokument" + path);
+    QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + path);
 }
 
 void TestOpen::reopeningTheSameFileChangesNothing()
 {
     const QString path = writeFile("same.txt", "alpha beta\ngamma\n");
-    form->openFile(path);
+    open(path);
     ui().tbM->setPosition(7);
     QSignalSpy textChanged(ui().m1, &Memo::Changed);
     QSignalSpy positionChanged(ui().tbM, &TrackBar::Changed);
-    form->openFile(path);
+    open(path);
     QCOMPARE(textChanged.count(), 0);
     QCOMPARE(positionChanged.count(), 0);
     QCOMPARE(ui().tbM->Position(), 7);
@@ -178,11 +166,11 @@ void TestOpen::reopeningTheSameFileChangesNothing()
 
 void TestOpen::newFileKeepsThePositionPulledDown()
 {
-    form->openFile(writeFile("long.txt", QByteArray(3000, 'x')));
+    open(writeFile("long.txt", QByteArray(3000, 'x')));
     ui().tbM->setPosition(2500);
-    form->openFile(writeFile("longer.txt", QByteArray(4000, 'y')));
+    open(writeFile("longer.txt", QByteArray(4000, 'y')));
     QCOMPARE(ui().tbM->Position(), 2500);
-    form->openFile(writeFile("short.txt", QByteArray(100, 'z')));
+    open(writeFile("short.txt", QByteArray(100, 'z')));
     QCOMPARE(ui().tbM->maximum(), 100);
     QCOMPARE(ui().tbM->Position(), 100);
 }
@@ -190,13 +178,14 @@ void TestOpen::newFileKeepsThePositionPulledDown()
 void TestOpen::cancelChangesNothing()
 {
     const QString path = writeFile("first.txt", "first");
-    form->openFile(path);
+    open(path);
     QSignalSpy textChanged(ui().m1, &Memo::Changed);
-    form->chooseFile = [] { return QString(); };
+    chooser.answer.reset();
+    form()->od1 = &chooser;
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QCOMPARE(textChanged.count(), 0);
-    QCOMPARE(ui().m1->Text(), QString("first"));
-    QCOMPARE(ui().sb1->SimpleText(), "Dokument" + path);
+    QCOMPARE(ui().m1->crLfText(), QString("first"));
+    QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + path);
 }
 
 void TestOpen::failuresKeepTextAndStatus_data()
@@ -214,7 +203,7 @@ void TestOpen::failuresKeepTextAndStatus()
     QFETCH(QString, name);
     QFETCH(QString, message);
     const QString kept = writeFile("kept.txt", "kept text");
-    form->openFile(kept);
+    open(kept);
 
     const QString path = folder.filePath(name);
     if (name == "folder.txt") {
@@ -222,42 +211,24 @@ void TestOpen::failuresKeepTextAndStatus()
     } else if (name == "huge.txt") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(Memo::Capacity) + 1)); // NUL bytes: one code unit each
+        QVERIFY(file.resize(qint64(MemoControl::Capacity) + 1)); // NUL bytes: one code unit each
     }
 
     const QString reported = openExpectingError(path);
     QVERIFY2(reported.startsWith(message.arg(path)), qPrintable(reported));
-    QCOMPARE(ui().m1->Text(), QString("kept text"));
-    QCOMPARE(ui().sb1->SimpleText(), "Dokument" + kept);
+    QCOMPARE(ui().m1->crLfText(), QString("kept text"));
+    QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + kept);
 }
 
 void TestOpen::fileOpenedDuringPlaybackIsReadOn()
 {
     ui().tbSpeed->setPosition(1000);
-    ui().m1->setText(QStringLiteral("alpha beta gamma"));
+    ui().m1->setPlainText(QStringLiteral("alpha beta gamma"));
     const QString path = writeFile("during.txt", "alpha omega");
-    QStringList painted;
-    struct Filter : QObject {
-        QLabel *word;
-        QStringList *painted;
-        std::function<void()> onAlpha;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint && (painted->isEmpty() || painted->constLast() != word->text())) {
-                *painted << word->text();
-                if (word->text() == "alpha")
-                    QTimer::singleShot(0, onAlpha);
-            }
-            return false;
-        }
-    } filter;
-    filter.word = ui().lWord;
-    filter.painted = &painted;
-    filter.onAlpha = [&] { form->openFile(path); };
-    ui().lWord->installEventFilter(&filter);
+    WordWatcher watcher(ui().lWord);
+    watcher.after("alpha", [&] { open(path); });
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
-    ui().lWord->removeEventFilter(&filter);
-    QCOMPARE(painted, QStringList({"alpha", "omega"}));
+    QCOMPARE(watcher.painted, QStringList({"alpha", "omega"}));
 }
 
 int main(int argc, char *argv[])

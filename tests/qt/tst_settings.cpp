@@ -1,7 +1,7 @@
 #include "Failure.h"
+#include "QtStrings.h"
 #include "SettingsStore.h"
 #include "TRegistry.h"
-#include "TrackBar.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,20 +22,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The two sliders as the window's layout sets them up.
-struct Sliders
+// What a restore brings back, as the rows of a table compare it: an invalid QVariant
+// for a value that was not read.
+struct Restored
 {
-    Sliders()
-    {
-        speed.setRange(200, 1000);
-        speed.setPosition(200);
-        position.setRange(1, 1000);
-        position.setPosition(1);
-    }
-
-    TrackBar speed;
-    TrackBar position;
+    QVariant speed;
+    QVariant position;
 };
+
+static Restored restoreSettings()
+{
+    TRegistry registry;
+    const SettingsStore::Stored stored = SettingsStore::restore(registry);
+    return {stored.speed ? QVariant(*stored.speed) : QVariant(), stored.position ? QVariant(*stored.position) : QVariant()};
+}
+
+static void saveSettings(qint32 speed, qint32 position)
+{
+    TRegistry registry;
+    SettingsStore::save(registry, speed, position);
+}
+
+static const QVariant None;
 
 // While it lives, no file of this process can grow beyond the given size, as on a full disk.
 class FileSizeLimit
@@ -93,7 +100,7 @@ static QString failureOf(Save save)
     try {
         save();
     } catch (const Failure &failure) {
-        return failure.message();
+        return toQString(failure.message());
     }
     return {};
 }
@@ -111,7 +118,7 @@ private slots:
     void init();
     void cleanup();
 
-    void firstRunLeavesTheLayoutValuesAndAnEmptyKey();
+    void firstRunRestoresNothingAndLeavesAnEmptyKey();
     void restore_data();
     void restore();
     void corruptFile_data();
@@ -191,72 +198,65 @@ QByteArray TestSettings::settingsFile() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TestSettings::firstRunLeavesTheLayoutValuesAndAnEmptyKey()
+void TestSettings::firstRunRestoresNothingAndLeavesAnEmptyKey()
 {
-    Sliders sliders;
-    QSignalSpy speedChanges(&sliders.speed, &TrackBar::Changed);
-    QSignalSpy positionChanges(&sliders.position, &TrackBar::Changed);
+    const Restored restored = restoreSettings();
 
-    SettingsStore::restore(sliders.speed, sliders.position);
-
-    QCOMPARE(sliders.speed.Position(), 200);
-    QCOMPARE(sliders.position.Position(), 1);
-    QCOMPARE(speedChanges.count(), 0);
-    QCOMPARE(positionChanges.count(), 0);
+    QCOMPARE(restored.speed, None);
+    QCOMPARE(restored.position, None);
     QVERIFY(QFileInfo(folder()).isDir());
     const QFileInfo file(settingsPath());
     QVERIFY(!file.exists() || file.size() == 0);
 
-    SettingsStore::save(sliders.speed, sliders.position);
+    saveSettings(200, 1);
     QCOMPARE(settingsFile(), iniFile(200, 1));
 }
 
 void TestSettings::restore_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("position");
+    QTest::addColumn<QVariant>("speed");
+    QTest::addColumn<QVariant>("position");
 
-    QTest::newRow("both values") << iniFile(640, 321) << 640 << 321;
-    QTest::newRow("speed above its range") << iniFile(5000, 10) << 1000 << 10;
-    QTest::newRow("speed below its range") << iniFile(50, 10) << 200 << 10;
-    // The range widens to hold it: the text box is empty, and the next text may be long.
-    QTest::newRow("position above the layout range") << iniFile(300, 4000) << 300 << 4000;
-    QTest::newRow("position zero") << iniFile(300, 0) << 300 << 1;
-    QTest::newRow("negative position") << iniFile(300, -7) << 300 << 1;
-    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << 1000 << 2147483647;
-    QTest::newRow("lowest integers") << iniFile(-2147483647 - 1, -2147483647 - 1) << 200 << 1;
+    QTest::newRow("both values") << iniFile(640, 321) << QVariant(640) << QVariant(321);
+    QTest::newRow("speed above its range") << iniFile(5000, 10) << QVariant(5000) << QVariant(10);
+    QTest::newRow("speed below its range") << iniFile(50, 10) << QVariant(50) << QVariant(10);
+    QTest::newRow("position above the layout range") << iniFile(300, 4000) << QVariant(300) << QVariant(4000);
+    QTest::newRow("position zero") << iniFile(300, 0) << QVariant(300) << QVariant(0);
+    QTest::newRow("negative position") << iniFile(300, -7) << QVariant(300) << QVariant(-7);
+    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << QVariant(2147483647) << QVariant(2147483647);
+    QTest::newRow("lowest integers") << iniFile(-2147483647 - 1, -2147483647 - 1) << QVariant(-2147483647 - 1) << QVariant(-2147483647 - 1);
 
     // A value that cannot be read ends the restore there.
-    QTest::newRow("speed a word") << QByteArray("[General]\nPosition=500\nSpeed=fast\n") << 200 << 1;
-    QTest::newRow("speed missing") << QByteArray("[General]\nPosition=500\n") << 200 << 1;
-    QTest::newRow("speed a fraction") << QByteArray("[General]\nPosition=500\nSpeed=12.5\n") << 200 << 1;
-    QTest::newRow("speed empty") << QByteArray("[General]\nPosition=500\nSpeed=\n") << 200 << 1;
-    QTest::newRow("speed beyond 32 bits") << QByteArray("[General]\nPosition=500\nSpeed=99999999999\n") << 200 << 1;
-    QTest::newRow("speed one above the highest") << QByteArray("[General]\nPosition=500\nSpeed=2147483648\n") << 200 << 1;
-    QTest::newRow("speed one below the lowest") << QByteArray("[General]\nPosition=500\nSpeed=-2147483649\n") << 200 << 1;
-    QTest::newRow("speed in hexadecimal") << QByteArray("[General]\nPosition=500\nSpeed=0x2BC\n") << 200 << 1;
-    QTest::newRow("speed with a unit") << QByteArray("[General]\nPosition=500\nSpeed=700wpm\n") << 200 << 1;
-    QTest::newRow("speed as a quoted string") << QByteArray("[General]\nPosition=500\nSpeed=\"700\"\n") << 200 << 1;
-    QTest::newRow("position missing") << QByteArray("[General]\nSpeed=700\n") << 700 << 1;
-    QTest::newRow("position a word") << QByteArray("[General]\nPosition=middle\nSpeed=700\n") << 700 << 1;
-    QTest::newRow("position beyond 32 bits") << QByteArray("[General]\nPosition=99999999999\nSpeed=700\n") << 700 << 1;
-    QTest::newRow("position empty") << QByteArray("[General]\nPosition=\nSpeed=700\n") << 700 << 1;
-    QTest::newRow("names in another case") << QByteArray("[General]\nposition=20\nspeed=700\n") << 200 << 1;
-    QTest::newRow("values of another section") << QByteArray("[Window]\nPosition=20\nSpeed=700\n") << 200 << 1;
-    QTest::newRow("another section after ours") << QByteArray("[General]\nSpeed=700\n[Window]\nPosition=20\n") << 700 << 1;
-    QTest::newRow("empty file") << QByteArray("") << 200 << 1;
-    QTest::newRow("only the section header") << QByteArray("[General]\n") << 200 << 1;
+    QTest::newRow("speed a word") << QByteArray("[General]\nPosition=500\nSpeed=fast\n") << None << None;
+    QTest::newRow("speed missing") << QByteArray("[General]\nPosition=500\n") << None << None;
+    QTest::newRow("speed a fraction") << QByteArray("[General]\nPosition=500\nSpeed=12.5\n") << None << None;
+    QTest::newRow("speed empty") << QByteArray("[General]\nPosition=500\nSpeed=\n") << None << None;
+    QTest::newRow("speed beyond 32 bits") << QByteArray("[General]\nPosition=500\nSpeed=99999999999\n") << None << None;
+    QTest::newRow("speed one above the highest") << QByteArray("[General]\nPosition=500\nSpeed=2147483648\n") << None << None;
+    QTest::newRow("speed one below the lowest") << QByteArray("[General]\nPosition=500\nSpeed=-2147483649\n") << None << None;
+    QTest::newRow("speed in hexadecimal") << QByteArray("[General]\nPosition=500\nSpeed=0x2BC\n") << None << None;
+    QTest::newRow("speed with a unit") << QByteArray("[General]\nPosition=500\nSpeed=700wpm\n") << None << None;
+    QTest::newRow("speed as a quoted string") << QByteArray("[General]\nPosition=500\nSpeed=\"700\"\n") << None << None;
+    QTest::newRow("position missing") << QByteArray("[General]\nSpeed=700\n") << QVariant(700) << None;
+    QTest::newRow("position a word") << QByteArray("[General]\nPosition=middle\nSpeed=700\n") << QVariant(700) << None;
+    QTest::newRow("position beyond 32 bits") << QByteArray("[General]\nPosition=99999999999\nSpeed=700\n") << QVariant(700) << None;
+    QTest::newRow("position empty") << QByteArray("[General]\nPosition=\nSpeed=700\n") << QVariant(700) << None;
+    QTest::newRow("names in another case") << QByteArray("[General]\nposition=20\nspeed=700\n") << None << None;
+    QTest::newRow("values of another section") << QByteArray("[Window]\nPosition=20\nSpeed=700\n") << None << None;
+    QTest::newRow("another section after ours") << QByteArray("[General]\nSpeed=700\n[Window]\nPosition=20\n") << QVariant(700) << None;
+    QTest::newRow("empty file") << QByteArray("") << None << None;
+    QTest::newRow("only the section header") << QByteArray("[General]\n") << None << None;
 
     // Forms that Qt's settings read as the same values.
-    QTest::newRow("no section header") << QByteArray("Position=20\nSpeed=700\n") << 700 << 20;
-    QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPosition=20\r\nSpeed=700\r\n") << 700 << 20;
-    QTest::newRow("no final line break") << QByteArray("[General]\nPosition=20\nSpeed=700") << 700 << 20;
-    QTest::newRow("spaces around the equals sign") << QByteArray("[General]\nPosition = 20\n Speed= 700 \n") << 700 << 20;
-    QTest::newRow("comment lines") << QByteArray("; by hand\n[General]\n;\nPosition=20\nSpeed=700\n") << 700 << 20;
-    QTest::newRow("blank lines") << QByteArray("\n[General]\n\nPosition=20\n\nSpeed=700\n\n") << 700 << 20;
-    QTest::newRow("UTF-8 byte-order mark first") << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n") << 700 << 20;
-    QTest::newRow("sign and leading zeros") << QByteArray("[General]\nPosition=0020\nSpeed=+700\n") << 700 << 20;
+    QTest::newRow("no section header") << QByteArray("Position=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPosition=20\r\nSpeed=700\r\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("no final line break") << QByteArray("[General]\nPosition=20\nSpeed=700") << QVariant(700) << QVariant(20);
+    QTest::newRow("spaces around the equals sign") << QByteArray("[General]\nPosition = 20\n Speed= 700 \n") << QVariant(700) << QVariant(20);
+    QTest::newRow("comment lines") << QByteArray("; by hand\n[General]\n;\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("blank lines") << QByteArray("\n[General]\n\nPosition=20\n\nSpeed=700\n\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("UTF-8 byte-order mark first") << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("sign and leading zeros") << QByteArray("[General]\nPosition=0020\nSpeed=+700\n") << QVariant(700) << QVariant(20);
 }
 
 void TestSettings::restore()
@@ -267,43 +267,37 @@ void TestSettings::restore()
 void TestSettings::restoreFromTheRowsFile()
 {
     QFETCH(QByteArray, file);
-    QFETCH(int, speed);
-    QFETCH(int, position);
+    QFETCH(QVariant, speed);
+    QFETCH(QVariant, position);
     QVERIFY(writeSettingsFile(file));
-    Sliders sliders;
-    QSignalSpy speedChanges(&sliders.speed, &TrackBar::Changed);
-    QSignalSpy positionChanges(&sliders.position, &TrackBar::Changed);
 
-    SettingsStore::restore(sliders.speed, sliders.position);
+    const Restored restored = restoreSettings();
 
-    QCOMPARE(sliders.speed.Position(), speed);
-    QCOMPARE(sliders.position.Position(), position);
-    // A slider tells of a change only when its position really changed.
-    QCOMPARE(speedChanges.count(), speed != 200 ? 1 : 0);
-    QCOMPARE(positionChanges.count(), position != 1 ? 1 : 0);
+    QCOMPARE(restored.speed, speed);
+    QCOMPARE(restored.position, position);
 }
 
 void TestSettings::corruptFile_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("position");
+    QTest::addColumn<QVariant>("speed");
+    QTest::addColumn<QVariant>("position");
 
     const QByteArray good = "[General]\nPosition=20\nSpeed=700\n";
-    QTest::newRow("random bytes") << randomBytes(1000, 1) << 200 << 1;
-    QTest::newRow("random bytes after the speed") << "[General]\nSpeed=700\n" + randomBytes(1000, 2) << 700 << 1;
-    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << 200 << 1;
-    QTest::newRow("UTF-16 text") << utf16WithByteOrderMark(good) << 200 << 1;
-    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << 200 << 1;
-    QTest::newRow("NUL inside the speed") << QByteArray("[General]\nPosition=20\nSpeed=7") + '\0' + "00\n" << 200 << 1;
+    QTest::newRow("random bytes") << randomBytes(1000, 1) << None << None;
+    QTest::newRow("random bytes after the speed") << "[General]\nSpeed=700\n" + randomBytes(1000, 2) << QVariant(700) << None;
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << None << None;
+    QTest::newRow("UTF-16 text") << utf16WithByteOrderMark(good) << None << None;
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0') << None << None;
+    QTest::newRow("NUL inside the speed") << QByteArray("[General]\nPosition=20\nSpeed=7") + '\0' + "00\n" << None << None;
     QTest::newRow("bytes that are no text in the position")
-        << QByteArray("[General]\nPosition=\xFF\xFE\x01\nSpeed=700\n") << 700 << 1;
-    QTest::newRow("a line that is no value") << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << 700 << 1;
-    QTest::newRow("a cut header") << QByteArray("[Gene\nPosition=20\nSpeed=700\n") << 200 << 1;
-    QTest::newRow("a name that needs escaping") << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << 700 << 1;
+        << QByteArray("[General]\nPosition=\xFF\xFE\x01\nSpeed=700\n") << QVariant(700) << None;
+    QTest::newRow("a line that is no value") << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << QVariant(700) << None;
+    QTest::newRow("a cut header") << QByteArray("[Gene\nPosition=20\nSpeed=700\n") << None << None;
+    QTest::newRow("a name that needs escaping") << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << QVariant(700) << None;
     // Far larger than any file of ours: not read at all.
-    QTest::newRow("huge line") << "[General]\nPosition=20\nSpeed=" + QByteArray(1 << 20, '7') << 200 << 1;
-    QTest::newRow("huge file of good lines") << good + QByteArray("; padding\n").repeated(100000) << 200 << 1;
+    QTest::newRow("huge line") << "[General]\nPosition=20\nSpeed=" + QByteArray(1 << 20, '7') << None << None;
+    QTest::newRow("huge file of good lines") << good + QByteArray("; padding\n").repeated(100000) << None << None;
 }
 
 void TestSettings::corruptFile()
@@ -346,22 +340,18 @@ void TestSettings::obstacleInPlaceOfTheFile()
         break;
     }
 
-    Sliders sliders;
-    SettingsStore::restore(sliders.speed, sliders.position);
-    QCOMPARE(sliders.speed.Position(), 200);
-    QCOMPARE(sliders.position.Position(), 1);
+    const Restored before = restoreSettings();
+    QCOMPARE(before.speed, None);
+    QCOMPARE(before.position, None);
 
     // A save either says it failed or has really stored the values.
-    sliders.speed.setPosition(640);
-    sliders.position.setPosition(321);
-    const QString failure = failureOf([&] { SettingsStore::save(sliders.speed, sliders.position); });
+    const QString failure = failureOf([] { saveSettings(640, 321); });
     if (!failure.isNull()) {
         QCOMPARE(failure, QStringLiteral("Failed to set data for 'Speed'"));
     } else {
-        Sliders restored;
-        SettingsStore::restore(restored.speed, restored.position);
-        QCOMPARE(restored.speed.Position(), 640);
-        QCOMPARE(restored.position.Position(), 321);
+        const Restored restored = restoreSettings();
+        QCOMPARE(restored.speed, QVariant(640));
+        QCOMPARE(restored.position, QVariant(321));
     }
 }
 
@@ -385,11 +375,10 @@ void TestSettings::otherFilesAreNotRead()
         QCOMPARE(file.write(values), values.size());
     }
 
-    Sliders sliders;
-    SettingsStore::restore(sliders.speed, sliders.position);
+    const Restored restored = restoreSettings();
 
-    QCOMPARE(sliders.speed.Position(), 200);
-    QCOMPARE(sliders.position.Position(), 1);
+    QCOMPARE(restored.speed, None);
+    QCOMPARE(restored.position, None);
 }
 
 void TestSettings::configFolderFallsBackToHome_data()
@@ -415,7 +404,7 @@ void TestSettings::configFolderFallsBackToHome()
     const QString previousCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
 
-    const QString failure = failureOf([] { SettingsStore::save(640, 321); });
+    const QString failure = failureOf([] { saveSettings(640, 321); });
     QVERIFY(QDir::setCurrent(previousCurrent));
 
     QCOMPARE(failure, QString());
@@ -427,20 +416,16 @@ void TestSettings::configFolderFallsBackToHome()
 
 void TestSettings::savedValuesComeBack()
 {
-    Sliders sliders;
-    sliders.speed.setPosition(777);
-    sliders.position.setPosition(432);
-    SettingsStore::save(sliders.speed, sliders.position);
+    saveSettings(777, 432);
 
-    Sliders restored;
-    SettingsStore::restore(restored.speed, restored.position);
-    QCOMPARE(restored.speed.Position(), 777);
-    QCOMPARE(restored.position.Position(), 432);
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, QVariant(777));
+    QCOMPARE(restored.position, QVariant(432));
 }
 
 void TestSettings::fileIsWhatQtSettingsWrite()
 {
-    SettingsStore::save(777, -432);
+    saveSettings(777, -432);
 
     const QString qtPath = m_dir->filePath(QStringLiteral("qt.conf"));
     {
@@ -466,10 +451,9 @@ void TestSettings::fileWrittenByQtSettingsIsRead()
         QCOMPARE(qt.status(), QSettings::NoError);
     }
 
-    Sliders sliders;
-    SettingsStore::restore(sliders.speed, sliders.position);
-    QCOMPARE(sliders.speed.Position(), 640);
-    QCOMPARE(sliders.position.Position(), 12);
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, QVariant(640));
+    QCOMPARE(restored.position, QVariant(12));
 }
 
 void TestSettings::writingOneValueKeepsTheOthers()
@@ -477,20 +461,20 @@ void TestSettings::writingOneValueKeepsTheOthers()
     QVERIFY(writeSettingsFile("[General]\nPosition=33\nSpeed=44\nVolume=5\n"));
     {
         TRegistry registry;
-        QVERIFY(registry.OpenKey(QStringLiteral("Tavrik\\Zorvane"), false));
-        registry.WriteInteger(QStringLiteral("Speed"), 321);
+        QVERIFY(registry.OpenKey(u"Tavrik\\Zorvane", false));
+        registry.WriteInteger(u"Speed", 321);
     }
     TRegistry registry;
-    QVERIFY(registry.OpenKey(QStringLiteral("Tavrik\\Zorvane"), false));
-    QCOMPARE(registry.ReadInteger(QStringLiteral("Speed")), 321);
-    QCOMPARE(registry.ReadInteger(QStringLiteral("Position")), 33);
-    QCOMPARE(registry.ReadInteger(QStringLiteral("Volume")), 5);
+    QVERIFY(registry.OpenKey(u"Tavrik\\Zorvane", false));
+    QCOMPARE(registry.ReadInteger(u"Speed"), 321);
+    QCOMPARE(registry.ReadInteger(u"Position"), 33);
+    QCOMPARE(registry.ReadInteger(u"Volume"), 5);
 }
 
 void TestSettings::saveReplacesACorruptFile()
 {
     QVERIFY(writeSettingsFile(randomBytes(1000, 3)));
-    SettingsStore::save(640, 321);
+    saveSettings(640, 321);
     QCOMPARE(settingsFile(), iniFile(640, 321));
 }
 
@@ -515,14 +499,11 @@ void TestSettings::saveWithoutAFolderFailsAtSpeed()
     if (!configHome.isEmpty())
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(configHome)));
 
-    Sliders sliders;
-    SettingsStore::restore(sliders.speed, sliders.position);
-    QCOMPARE(sliders.speed.Position(), 200);
-    QCOMPARE(sliders.position.Position(), 1);
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, None);
+    QCOMPARE(restored.position, None);
 
-    sliders.speed.setPosition(640);
-    QCOMPARE(failureOf([&] { SettingsStore::save(sliders.speed, sliders.position); }),
-             QStringLiteral("Failed to set data for 'Speed'"));
+    QCOMPARE(failureOf([] { saveSettings(640, 1); }), QStringLiteral("Failed to set data for 'Speed'"));
     QVERIFY(blocker.open(QIODevice::ReadOnly));
     QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
 }
@@ -535,7 +516,7 @@ void TestSettings::fullDiskKeepsThePreviousFile()
     QString failure;
     {
         FileSizeLimit limit(8);
-        failure = failureOf([] { SettingsStore::save(640, 321); });
+        failure = failureOf([] { saveSettings(640, 321); });
     }
 
     QCOMPARE(failure, QStringLiteral("Failed to set data for 'Speed'"));
@@ -554,7 +535,7 @@ void TestSettings::fullDiskAtTheSecondWriteNamesPosition()
     QString failure;
     {
         FileSizeLimit limit(rlim_t(afterSpeed.size()));
-        failure = failureOf([] { SettingsStore::save(640, 321); });
+        failure = failureOf([] { saveSettings(640, 321); });
     }
 
     QCOMPARE(failure, QStringLiteral("Failed to set data for 'Position'"));
@@ -575,25 +556,33 @@ static bool readLine(QProcess &helper, QByteArray &line)
 // settings_writer forks writers that save over and over, save n storing Speed n and
 // Position -n and reporting n once finished. Each is killed at a random moment; the file
 // must then hold whole values, each from the last save reported or from the one after,
-// the speed always written first.
+// the speed always written first. The case that matters most, a kill between the two
+// writes, must have been met: the kills go on, their spread changing, until it has.
 void TestSettings::killedSaveLeavesEachValueOldOrNew()
 {
     constexpr int Kills = 300;
+    constexpr int MostKills = 3000;
+    constexpr int BetweenTheWritesWanted = 5;
 
     // How long a save takes here, so that the kills spread over the saves that follow.
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 20; ++i)
-        SettingsStore::save(0, 0);
-    const qint64 spread = std::max<qint64>(2 * timer.nsecsElapsed() / 20, 1000);
+        saveSettings(0, 0);
+    const qint64 saveTime = std::max<qint64>(timer.nsecsElapsed() / 20, 500);
+    qint64 spread = 2 * saveTime;
 
     QProcess helper;
     helper.start(QStringLiteral(ZORVANE_SETTINGS_WRITER), {});
     QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
 
     int betweenTheWrites = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
-        SettingsStore::save(0, 0);
+    int kill = 0;
+    for (; kill < MostKills && (kill < Kills || betweenTheWrites < BetweenTheWritesWanted); ++kill) {
+        // Every hundred kills without the case, the kills move to other moments of the save.
+        if (kill > 0 && kill % 100 == 0 && betweenTheWrites < BetweenTheWritesWanted)
+            spread = saveTime * (1 + (kill / 100) % 4);
+        saveSettings(0, 0);
         helper.write("\n");
         pid_t writer = 0;
         int reported = 0;
@@ -619,11 +608,11 @@ void TestSettings::killedSaveLeavesEachValueOldOrNew()
         qint32 position = 0;
         try {
             TRegistry registry;
-            QVERIFY(registry.OpenKey(QStringLiteral("Tavrik\\Zorvane"), false));
-            speed = registry.ReadInteger(QStringLiteral("Speed"));
-            position = registry.ReadInteger(QStringLiteral("Position"));
+            QVERIFY(registry.OpenKey(u"Tavrik\\Zorvane", false));
+            speed = registry.ReadInteger(u"Speed");
+            position = registry.ReadInteger(u"Position");
         } catch (const Failure &failure) {
-            QFAIL(qPrintable(failure.message()));
+            QFAIL(failure.what());
         }
         const QByteArray context = "reported " + QByteArray::number(reported) + ", file:\n" + settingsFile();
         QVERIFY2(speed == reported || speed == reported + 1, context.constData());
@@ -640,8 +629,9 @@ void TestSettings::killedSaveLeavesEachValueOldOrNew()
     QCOMPARE(helper.exitCode(), 0);
 
     const QStringList leftOver = QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    qInfo("%d kills, %d of them between the two writes; %lld files in the folder afterwards", Kills,
+    qInfo("%d kills, %d of them between the two writes; %lld files in the folder afterwards", kill,
           betweenTheWrites, qint64(leftOver.size()));
+    QVERIFY2(betweenTheWrites >= BetweenTheWritesWanted, "no kill landed between the two writes");
 }
 
 QTEST_MAIN(TestSettings)

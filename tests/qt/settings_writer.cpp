@@ -1,4 +1,5 @@
 #include "SettingsStore.h"
+#include "TRegistry.h"
 
 #include <csignal>
 #include <cstdio>
@@ -29,8 +30,9 @@ int main()
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != self)
                 _exit(1);
+            TRegistry registry;
             for (qint32 n = 1; n < std::numeric_limits<qint32>::max(); ++n) {
-                SettingsStore::save(n, -n);
+                SettingsStore::save(registry, n, -n);
                 std::printf("%d\n", n);
                 std::fflush(stdout);
             }

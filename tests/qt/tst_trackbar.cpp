@@ -60,7 +60,7 @@ void TestTrackBar::maximumBelowTheMinimumIsIgnored()
     TrackBar bar;
     setRange(bar, 1, 1000, 300);
     QSignalSpy changed(&bar, &TrackBar::Changed);
-    bar.setMaximumPosition(0);
+    bar.setMax(0);
     QCOMPARE(bar.minimum(), 1);
     QCOMPARE(bar.maximum(), 1000);
     QCOMPARE(bar.Position(), 300);
@@ -72,16 +72,16 @@ void TestTrackBar::allowedMaximumPullsThePositionIn()
     TrackBar bar;
     setRange(bar, 1, 5000, 3000);
     QSignalSpy changed(&bar, &TrackBar::Changed);
-    bar.setMaximumPosition(1000);
+    bar.setMax(1000);
     QCOMPARE(bar.Position(), 1000);
     QCOMPARE(changed.count(), 1);
 
-    bar.setMaximumPosition(1); // equal to the minimum is allowed
+    bar.setMax(1); // equal to the minimum is allowed
     QCOMPARE(bar.maximum(), 1);
     QCOMPARE(bar.Position(), 1);
     QCOMPARE(changed.count(), 2);
 
-    bar.setMaximumPosition(4000); // growing keeps the position
+    bar.setMax(4000); // growing keeps the position
     QCOMPARE(bar.Position(), 1);
     QCOMPARE(changed.count(), 2);
 }

@@ -173,7 +173,7 @@ public:
         sb1->setObjectName(QStringLiteral("sb1"));
         sb1->setGeometry(0, 380, 574, 19);
         sb1->setSizeGripEnabled(false);
-        sb1->setSimpleText(QStringLiteral("Dokument /home/reader/text.txt"));
+        sb1->setSimpleText(u"Dokument /home/reader/text.txt");
     }
 
     QLabel *lWord;
