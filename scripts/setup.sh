@@ -1,13 +1,27 @@
 #!/bin/sh
-# Installs whatever the build, the program and its tests need and this machine lacks
+# Installs whatever the builds, the program and its tests need and this machine lacks
 # (Debian 12). Root installs directly; anyone else through sudo.
+#
+#   sh scripts/setup.sh            the Qt build and its tests
+#   sh scripts/setup.sh windows    the Windows cross build
+#   sh scripts/setup.sh all        both, with Wine to run the Windows suites
 set -eu
 
-packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
+linux="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev doctest-dev
   fonts-liberation fonts-wine xvfb xauth desktop-file-utils appstream"
+windows="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 doctest-dev"
+checks="clang clang-format clang-tidy libclang-rt-14-dev wine wine64 xvfb xauth"
+
+case "${1:-linux}" in
+  linux) packages=$linux ;;
+  windows) packages=$windows ;;
+  all) packages="$linux $windows $checks" ;;
+  *) echo "usage: setup.sh [linux|windows|all]" >&2; exit 2 ;;
+esac
 
 missing=""
 for package in $packages; do
+  case " $missing " in *" $package "*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $package"
   fi

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+// Owns one handle of the system and releases it on every path. `Release` is a function
+// object that frees a non-null handle.
+template <typename Handle, typename Release>
+class Owned
+{
+public:
+    Owned() = default;
+    explicit Owned(Handle handle) : m_handle(handle) {}
+    ~Owned() { reset(); }
+    Owned(Owned &&other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+    Owned &operator=(Owned &&other) noexcept
+    {
+        if (this != &other)
+            reset(std::exchange(other.m_handle, nullptr));
+        return *this;
+    }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+
+    Handle get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+    void reset(Handle handle = nullptr)
+    {
+        if (m_handle != nullptr)
+            Release()(m_handle);
+        m_handle = handle;
+    }
+
+private:
+    Handle m_handle = nullptr;
+};
+
+struct CloseHandleRelease
+{
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+struct RegCloseKeyRelease
+{
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+struct DeleteObjectRelease
+{
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+
+using KernelHandle = Owned<HANDLE, CloseHandleRelease>;
+
+// CreateFileW says INVALID_HANDLE_VALUE where most other calls say null.
+inline KernelHandle ownFile(HANDLE file)
+{
+    return KernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+using RegistryKey = Owned<HKEY, RegCloseKeyRelease>;
+template <typename GdiObject>
+using GdiHandle = Owned<GdiObject, DeleteObjectRelease>;
