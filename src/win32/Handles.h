@@ -44,6 +44,10 @@ struct RegCloseKeyRelease
 {
     void operator()(HKEY key) const { RegCloseKey(key); }
 };
+struct LocalFreeRelease
+{
+    void operator()(HLOCAL memory) const { LocalFree(memory); }
+};
 struct DeleteObjectRelease
 {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
@@ -57,5 +61,7 @@ inline KernelHandle ownFile(HANDLE file)
     return KernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 using RegistryKey = Owned<HKEY, RegCloseKeyRelease>;
+// What the system allocated for us with LocalAlloc (FormatMessageW's text).
+using LocalMemory = Owned<HLOCAL, LocalFreeRelease>;
 template <typename GdiObject>
 using GdiHandle = Owned<GdiObject, DeleteObjectRelease>;
