@@ -7,4 +7,5 @@ sh "$top/scripts/setup.sh" windows
 cd "$top"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
+[ -f "$top/build-windows/zorvane.exe" ] || { echo "The build made no build-windows/zorvane.exe" >&2; exit 1; }
 echo "Built $top/build-windows/zorvane.exe"

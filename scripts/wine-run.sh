@@ -5,8 +5,24 @@
 set -eu
 : "${WINEPREFIX:?set WINEPREFIX to the build folder's Wine prefix}"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}"
+# An English, Western system whatever this machine's locale: the suites compare the
+# system's messages and decode in its ANSI code page, windows-1252.
+export LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot --init >/dev/null 2>&1
-  wineserver --wait
+  # Once, however many suites start at the same time; no dialog offers Mono or Gecko.
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  flock "$WINEPREFIX.lock" sh -c '
+    [ -f "$WINEPREFIX/system.reg" ] && exit 0
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+    wineserver --wait'
 fi
-exec wine "$@"
+
+# The first program to start also starts Wine's services, which live on with a persistent
+# wineserver and keep the output they were given. Given CTest's pipe they would keep CTest
+# waiting for its end; given a file they keep nobody waiting.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" </dev/null >"$output" 2>&1 || status=$?
+cat "$output"
+exit "$status"
