@@ -142,13 +142,10 @@ struct StringMaker<char16_t>
     }
 };
 
-template <>
-struct StringMaker<std::optional<std::u16string>>
+template <class T>
+struct StringMaker<std::optional<T>>
 {
-    static String convert(const std::optional<std::u16string> &text)
-    {
-        return text ? StringMaker<std::u16string_view>::convert(*text) : String("nothing");
-    }
+    static String convert(const std::optional<T> &value) { return value ? toString(*value) : String("nothing"); }
 };
 
 template <>
