@@ -4,7 +4,8 @@
 set -eu
 
 packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
-  fonts-liberation fonts-wine xvfb xauth desktop-file-utils appstream"
+  fonts-liberation fonts-wine xvfb xauth desktop-file-utils appstream
+  dbus-bin dbus-daemon at-spi2-core python3-pyatspi"
 
 missing=""
 for package in $packages; do

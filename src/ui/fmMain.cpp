@@ -8,6 +8,7 @@
 #include "SpeedValues.h"
 #include "TextLoader.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -150,6 +151,15 @@ public:
     }
 };
 
+// Qt takes a window built on a plain QWidget for a pane of some other window ("filler" to
+// screen readers); ours is a top-level window with a title, a frame.
+QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm8") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 // The window as the engine sees it.
@@ -196,6 +206,9 @@ TForm8::TForm8(QWidget *parent)
     , m_host(std::make_unique<Host>(*ui))
     , m_playback(fmMainState, *m_host)
 {
+    // Before setupUi, whose title change makes an active screen reader ask for the window.
+    static const bool accessibleFormInstalled = (QAccessible::installFactory(accessibleForm), true);
+    Q_UNUSED(accessibleFormInstalled);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
