@@ -244,6 +244,20 @@ TextSample buttonSample(QAbstractButton *button)
     return sampleOf(button, {inside(button, 4)});
 }
 
+// How a picture stands out: the contrast that at least a stroke's worth of its pixels reach
+// against the ground of their row, taken at groundX beside the picture.
+double pictureContrast(const QImage &image, const QRect &picture, int groundX)
+{
+    QList<double> ratios;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        const QColor ground = QColor::fromRgb(image.pixel(groundX, y));
+        for (int x = picture.left(); x <= picture.right(); ++x)
+            ratios.append(contrast(QColor::fromRgb(image.pixel(x, y)), ground));
+    }
+    std::sort(ratios.begin(), ratios.end(), std::greater<>());
+    return ratios.value(19, 1);
+}
+
 // The text of a menu's item, right of the column of check marks and icons.
 TextSample menuItemSample(QMenu *menu, QAction *action)
 {
@@ -400,6 +414,8 @@ private slots:
     void dialogButtonsAreReadable();
     void dialogMenuIsReadable_data();
     void dialogMenuIsReadable();
+    void dialogMenuShowsItsCheckBox_data();
+    void dialogMenuShowsItsCheckBox();
     void dialogToolButtonsStandOut_data();
     void dialogToolButtonsStandOut();
     void messageBoxIsReadable_data();
@@ -1139,6 +1155,61 @@ void TestResources::dialogMenuIsReadable()
     verifyContrast(sample, ReadableText);
 }
 
+void TestResources::dialogMenuShowsItsCheckBox_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("unticked") << false;
+    QTest::newRow("ticked") << true;
+}
+
+// Show hidden files is ticked or not: its box is a picture, which needs 3:1 on the menu.
+void TestResources::dialogMenuShowsItsCheckBox()
+{
+    QFETCH(bool, ticked);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+
+    double reached = 0;
+    bool found = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction *> items = menu->actions();
+        const auto item = std::find_if(items.begin(), items.end(), [](QAction *action) { return action->isCheckable(); });
+        found = item != items.end() && QTest::qWaitForWindowExposed(menu);
+        if (found) {
+            const QRect geometry = menu->actionGeometry(*item);
+            const QRect column(geometry.left() + 2, geometry.top() + 1, 22, geometry.height() - 2);
+            (*item)->setChecked(false);
+            const QImage empty = menu->grab().toImage();
+            if (!ticked) {
+                // The box against the menu's ground at its left edge.
+                reached = pictureContrast(empty, column, geometry.left() + 1);
+            } else {
+                // The tick against the empty box under it.
+                (*item)->setChecked(true);
+                const QImage tick = menu->grab().toImage();
+                QList<double> ratios;
+                for (int y = column.top(); y <= column.bottom(); ++y) {
+                    for (int x = column.left(); x <= column.right(); ++x)
+                        ratios.append(contrast(QColor::fromRgb(tick.pixel(x, y)), QColor::fromRgb(empty.pixel(x, y))));
+                }
+                std::sort(ratios.begin(), ratios.end(), std::greater<>());
+                reached = ratios.value(9, 1);
+            }
+        }
+        menu->close();
+    });
+    emit view->customContextMenuRequested(QPoint(view->viewport()->width() / 2, view->viewport()->height() - 5));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY2(found, "no menu with a check box");
+    qInfo("%s: %.2f:1", QTest::currentDataTag(), reached);
+    QVERIFY2(reached >= 3, qPrintable(QString::number(reached)));
+}
+
 void TestResources::dialogToolButtonsStandOut_data()
 {
     QTest::addColumn<QString>("name");
@@ -1149,8 +1220,7 @@ void TestResources::dialogToolButtonsStandOut_data()
     }
 }
 
-// The dialog's tool buttons show pictures, not text: a picture needs 3:1 against its ground,
-// here in at least a stroke's worth of its pixels.
+// The dialog's tool buttons show pictures, not text: a picture needs 3:1 against its ground.
 void TestResources::dialogToolButtonsStandOut()
 {
     QFETCH(QString, name);
@@ -1161,20 +1231,11 @@ void TestResources::dialogToolButtonsStandOut()
     QVERIFY(button);
     button->setEnabled(enabled);
 
-    const QImage image = dialog->grab().toImage();
     QRect picture(QPoint(0, 0), button->iconSize());
     picture.moveCenter(button->rect().center());
     picture.translate(button->mapTo(dialog.get(), QPoint(0, 0)));
-    // The button's ground in each row, just inside its border.
-    const int groundX = button->mapTo(dialog.get(), QPoint(3, 0)).x();
-    QList<double> ratios;
-    for (int y = picture.top(); y <= picture.bottom(); ++y) {
-        const QColor ground = QColor::fromRgb(image.pixel(groundX, y));
-        for (int x = picture.left(); x <= picture.right(); ++x)
-            ratios.append(contrast(QColor::fromRgb(image.pixel(x, y)), ground));
-    }
-    std::sort(ratios.begin(), ratios.end(), std::greater<>());
-    const double reached = ratios.value(19);
+    // The button's ground just inside its border.
+    const double reached = pictureContrast(dialog->grab().toImage(), picture, button->mapTo(dialog.get(), QPoint(3, 0)).x());
     qInfo("%s: %.2f:1 in 20 pixels", QTest::currentDataTag(), reached);
     QVERIFY2(reached >= 3, qPrintable(QString::number(reached)));
 }
