@@ -47,7 +47,7 @@ class MemoControl
 {
 public:
     // The most code units the text box takes, however the text comes in.
-    static constexpr std::size_t Capacity = 16 * 1024 * 1024;
+    static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
 
     // Valid until the text changes.
     virtual std::u16string_view Text() const = 0;
