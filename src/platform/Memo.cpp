@@ -1,10 +1,20 @@
 #include "Memo.h"
 
+#include "MemoLayout.h"
+
 #include <QTextBlock>
+#include <QTextDocument>
 
 Memo::Memo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *doc = new QTextDocument(this);
+    auto *layout = new MemoLayout(doc, viewport());
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
+
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_textIsCurrent = false;
         emit Changed();
