@@ -2,6 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -40,10 +43,17 @@ private slots:
     void init();
     void cleanup();
 
+    void everyReturnMakesALineBreak_data();
+    void everyReturnMakesALineBreak();
+    void lineBreaksComeInAsTheProgramCountsThem_data();
+    void lineBreaksComeInAsTheProgramCountsThem();
+    void settingTheSameTextAgainChangesNothing_data();
+    void settingTheSameTextAgainChangesNothing();
     void linesBreakWhereQtBreaksThem_data();
     void linesBreakWhereQtBreaksThem();
 
 private:
+    void putIn(const QString &via, const QString &input);
     void select(int start, int end);
 
     std::unique_ptr<QWidget> window;
@@ -80,6 +90,132 @@ void TestMemo::select(int start, int end)
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
+}
+
+// The ways text comes in by the user's hand. Typing takes CR LF as the Return key.
+void TestMemo::putIn(const QString &via, const QString &input)
+{
+    if (via == "paste") {
+        QApplication::clipboard()->setText(input);
+        memo->paste();
+    } else if (via == "drop") {
+        QMimeData data;
+        data.setText(input);
+        const QPoint at = memo->cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &drop);
+    } else if (via == "input method") {
+        QInputMethodEvent event;
+        event.setCommitString(input);
+        QApplication::sendEvent(memo, &event);
+    } else if (via == "typing") {
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input.mid(i, 2) == QLatin1String("\r\n")) {
+                QTest::keyClick(memo, Qt::Key_Return);
+                ++i;
+            } else if (input.at(i) == u'\t') {
+                QTest::keyClick(memo, Qt::Key_Tab);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(input.at(i)), Qt::NoModifier);
+            }
+        }
+    } else {
+        QFAIL(qPrintable("no way in called " + via));
+    }
+}
+
+void TestMemo::everyReturnMakesALineBreak_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Return") << int(Qt::Key_Return)
+                                       << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Enter)
+                                 << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter)
+                                << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void TestMemo::everyReturnMakesALineBreak()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QTest::keyClicks(memo, "alpha");
+    QSignalSpy changed(memo, &Memo::Changed);
+    QTest::keyClick(memo, Qt::Key(key), modifiers);
+    QCOMPARE(changed.count(), 1);
+    QTest::keyClicks(memo, "beta");
+    QCOMPARE(memo->Text(), QString("alpha\r\nbeta"));
+    QCOMPARE(memo->textLength(), 11);
+    QCOMPARE(memo->document()->blockCount(), 2);
+}
+
+void TestMemo::lineBreaksComeInAsTheProgramCountsThem_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+
+    const QString crLf = QStringLiteral("alpha\r\nbeta");
+    for (const char *via : {"paste", "drop", "input method"}) {
+        const QByteArray name(via);
+        QTest::newRow(name + ", CR LF") << via << "alpha\r\nbeta" << crLf;
+        QTest::newRow(name + ", lone LF") << via << "alpha\nbeta" << crLf;
+        QTest::newRow(name + ", lone CR") << via << "alpha\rbeta" << crLf;
+        QTest::newRow(name + ", line separator") << via << QString("alpha\u2028beta") << crLf;
+        QTest::newRow(name + ", paragraph separator") << via << QString("alpha\u2029beta") << crLf;
+        QTest::newRow(name + ", LF CR is two") << via << "alpha\n\rbeta" << "alpha\r\n\r\nbeta";
+        QTest::newRow(name + ", CR CR LF is two") << via << "alpha\r\r\nbeta" << "alpha\r\n\r\nbeta";
+    }
+    QTest::newRow("typing, line separator") << "typing" << QString("alpha\u2028beta") << crLf;
+    QTest::newRow("typing, paragraph separator") << "typing" << QString("alpha\u2029beta") << crLf;
+}
+
+// Each line break is a line of the text box and CR LF in its text, counting 2.
+void TestMemo::lineBreaksComeInAsTheProgramCountsThem()
+{
+    QFETCH(QString, via);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    putIn(via, input);
+    QCOMPARE(memo->Text(), text);
+    QCOMPARE(memo->textLength(), text.size());
+    QCOMPARE(memo->document()->blockCount(), text.count(QLatin1String("\r\n")) + 1);
+}
+
+void TestMemo::settingTheSameTextAgainChangesNothing_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("CR LF") << "one\r\ntwo" << "one\r\ntwo";
+    QTest::newRow("lone LF") << "one\ntwo" << "one\r\ntwo";
+    QTest::newRow("lone CR") << "one\rtwo" << "one\r\ntwo";
+    QTest::newRow("line separator") << QString("one\u2028two") << "one\r\ntwo";
+    QTest::newRow("paragraph separator") << QString("one\u2029two") << "one\r\ntwo";
+    QTest::newRow("noncharacter U+FDD0") << QString("one\uFDD0two") << "one\r\ntwo";
+}
+
+// As when a file with such line breaks is opened a second time.
+void TestMemo::settingTheSameTextAgainChangesNothing()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    memo->setText(input);
+    QCOMPARE(memo->Text(), text);
+    QCOMPARE(memo->textLength(), text.size());
+    QSignalSpy changed(memo, &Memo::Changed);
+    memo->setText(input);
+    QCOMPARE(changed.count(), 0);
 }
 
 void TestMemo::linesBreakWhereQtBreaksThem_data()

@@ -2,8 +2,45 @@
 
 #include "MemoLayout.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+
+namespace {
+
+// Besides CR and LF: the line and paragraph separators, and the two noncharacters that
+// Qt's document takes for the start and end of a frame and so for a block break.
+bool isLineBreak(char16_t unit)
+{
+    return unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
+}
+
+// What a key puts in the text, a null string for a key that puts in nothing.
+QString typedBy(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator))
+        return QStringLiteral("\r\n");
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        const QChar first = text.front();
+        if (first.isPrint() || first == u'\t' || first.unicode() == 0x200C || first.unicode() == 0x200D)
+            return text;
+    }
+    return QString();
+}
+
+// Shift+Return and Ctrl+Return, on either Enter key, and whatever else the platform binds
+// to a line separator: in this text box every one of them makes a line break.
+bool isOtherReturn(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return modifiers != Qt::NoModifier && (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) == 0;
+    return event->matches(QKeySequence::InsertLineSeparator);
+}
+
+} // namespace
 
 Memo::Memo(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -16,7 +53,7 @@ Memo::Memo(QWidget *parent)
     setDocument(doc);
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        m_textIsCurrent = false;
+        m_textIsCurrent = m_settingText;
         emit Changed();
     });
 }
@@ -24,12 +61,17 @@ Memo::Memo(QWidget *parent)
 const QString &Memo::Text() const
 {
     if (!m_textIsCurrent) {
-        m_text.clear();
-        m_text.reserve(textLength());
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            if (block != document()->begin())
-                m_text += QLatin1String("\r\n");
-            m_text += block.text();
+        // The document keeps U+2029 between blocks and nowhere else.
+        const QString raw = document()->toRawText();
+        m_text = QString(raw.size() + raw.count(QChar::ParagraphSeparator), Qt::Uninitialized);
+        QChar *out = m_text.data();
+        for (const QChar unit : raw) {
+            if (unit == QChar::ParagraphSeparator) {
+                *out++ = u'\r';
+                *out++ = u'\n';
+            } else {
+                *out++ = unit;
+            }
         }
         m_textIsCurrent = true;
     }
@@ -45,9 +87,102 @@ qsizetype Memo::textLength() const
 
 void Memo::setText(const QString &text)
 {
-    if (text == Text())
+    const QString lines = withCrLf(text);
+    if (lines == Text())
         return;
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // The document turns each CR LF into a block break, so its text is `lines` again.
+    m_text = lines;
+    m_settingText = true;
     setPlainText(lines);
+    m_settingText = false;
+    m_textIsCurrent = true;
+}
+
+QString Memo::withCrLf(const QString &text)
+{
+    const qsizetype size = text.size();
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.utf16());
+    // Every line break but a CR LF grows by one code unit.
+    qsizetype added = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!isLineBreak(in[i]))
+            continue;
+        if (in[i] == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+            ++i;
+        else
+            ++added;
+    }
+    if (added == 0)
+        return text;
+
+    QString out(size + added, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = in[i];
+        if (!isLineBreak(unit)) {
+            *o++ = unit;
+            continue;
+        }
+        if (unit == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+            ++i;
+        *o++ = u'\r';
+        *o++ = u'\n';
+    }
+    return out;
+}
+
+void Memo::keyPressEvent(QKeyEvent *event)
+{
+    if (isOtherReturn(event)) {
+        const int key = event->key() == Qt::Key_Enter ? Qt::Key_Enter : Qt::Key_Return;
+        QKeyEvent plain(event->type(), key, event->modifiers() & Qt::KeypadModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), quint16(event->count()));
+        keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+
+    const QString typed = typedBy(event);
+    if (!typed.isNull() && !isReadOnly()) {
+        const QString lines = withCrLf(typed);
+        if (lines != typed) {
+            QTextCursor cursor = textCursor();
+            if (overwriteMode() && !cursor.hasSelection() && !cursor.atBlockEnd())
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            cursor.insertText(lines);
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    const QString lines = withCrLf(commit);
+    if (lines == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent withBreaks(event->preeditString(), event->attributes());
+    withBreaks.setCommitString(lines, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&withBreaks);
+    event->setAccepted(withBreaks.isAccepted());
+}
+
+void Memo::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    insertPlainText(withCrLf(source->text()));
+    ensureCursorVisible();
 }
