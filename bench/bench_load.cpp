@@ -3,8 +3,8 @@
 // repeated letter, of hex digits and of words, blank lines, a word a line and prose in
 // lines of 70 bytes up to Memo::Capacity, and a book of 300000 lines. Each goes in the
 // way Open takes it (TextLoader::loadTextFile within the text box's capacity, then
-// Memo::setText) and again the way a paste takes it (read whole, then Memo::paste), and
-// prints the time to load, to set the text, to paint, until the window answers again
+// Memo::setText) and again the way a paste takes it (read whole, then Memo::paste, which
+// stops at the capacity), and prints the time to load, to set the text, to paint, until the window answers again
 // (a posted event comes through), the cost of one more typed character, and the peak
 // resident memory. A text that Open refuses is reported with the message the user sees.
 //
@@ -173,7 +173,12 @@ int measure(int argc, char **argv)
     timer.start();
     QString text;
     try {
-        text = TextLoader::loadTextFile(path, paste ? 4 * capacity : capacity);
+        // A paste is cut at the capacity by the text box itself.
+        TextCapacity fits;
+        if (!paste)
+            fits = memo.capacity();
+        fits.units = paste ? 4 * capacity : capacity;
+        text = TextLoader::loadTextFile(path, fits);
     } catch (const Failure &failure) {
         std::printf("%-26s %-5s %s\n", qPrintable(name), argv[5], qPrintable(failure.message()));
         return 0;

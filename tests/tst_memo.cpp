@@ -13,6 +13,12 @@
 
 namespace {
 
+// -1 in a table stands for no bound.
+std::ptrdiff_t bound(int value)
+{
+    return value < 0 ? TextCapacity::Unlimited : value;
+}
+
 QString repeated(const QString &piece, int count)
 {
     QString text;
@@ -49,6 +55,9 @@ private slots:
     void lineBreaksComeInAsTheProgramCountsThem();
     void settingTheSameTextAgainChangesNothing_data();
     void settingTheSameTextAgainChangesNothing();
+    void inputStopsAtTheCapacity_data();
+    void inputStopsAtTheCapacity();
+    void pasteAndTypingStopAtTheTextBoxCapacity();
     void linesBreakWhereQtBreaksThem_data();
     void linesBreakWhereQtBreaksThem();
 
@@ -216,6 +225,106 @@ void TestMemo::settingTheSameTextAgainChangesNothing()
     QSignalSpy changed(memo, &Memo::Changed);
     memo->setText(input);
     QCOMPARE(changed.count(), 0);
+}
+
+void TestMemo::inputStopsAtTheCapacity_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("start"); // the selection, in the document's positions
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("after");
+
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("paste, cut at the capacity") << "paste" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
+                                                << "abcdefghij";
+    QTest::newRow("paste, a line break without room for its LF") << "paste" << 10 << -1 << -1 << "abcdefghi" << 9
+                                                                 << 9 << "\r\nxyz"
+                                                                 << "abcdefghi";
+    QTest::newRow("paste, a surrogate pair without room for its second half")
+        << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << smile + "x"
+        << "abcdefghi";
+    QTest::newRow("paste, a selection makes room") << "paste" << 10 << -1 << -1 << "0123456789" << 3 << 8
+                                                   << "abcdefg"
+                                                   << "012abcde89";
+    QTest::newRow("paste, up to the last line that fits") << "paste" << -1 << 3 << -1 << "a" << 1 << 1
+                                                          << "b\r\nc\r\nd\r\ne"
+                                                          << "ab\r\nc\r\nd";
+    QTest::newRow("paste, lone CR and LF are lines too") << "paste" << -1 << 2 << -1 << "" << 0 << 0 << "a\nb\rc"
+                                                         << "a\r\nb";
+    QTest::newRow("paste, the line it goes into") << "paste" << -1 << -1 << 5 << "abc" << 3 << 3 << "defg"
+                                                  << "abcde";
+    QTest::newRow("paste, the rest of the line follows its last line")
+        << "paste" << -1 << -1 << 5 << "abXY" << 2 << 2 << "c\r\ndefgh"
+        << "abc\r\ndefXY";
+    QTest::newRow("paste, a line too long already takes nothing") << "paste" << -1 << -1 << 5 << "abcdef" << 6
+                                                                  << 6 << "g"
+                                                                  << "abcdef";
+    QTest::newRow("drop, cut at the capacity") << "drop" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
+                                               << "abcdefghij";
+    QTest::newRow("input method, cut at the capacity") << "input method" << 10 << -1 << -1 << "abc" << 3 << 3
+                                                       << "defghijklmn"
+                                                       << "abcdefghij";
+    QTest::newRow("typing, a key at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "f"
+                                                   << "abcde";
+    QTest::newRow("typing, Return needs room for CR LF") << "typing" << 6 << -1 << -1 << "abcde" << 5 << 5
+                                                         << "\r\n"
+                                                         << "abcde";
+    QTest::newRow("typing, Tab at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "\t"
+                                                 << "abcde";
+    QTest::newRow("typing, Return at the line capacity") << "typing" << -1 << 2 << -1 << "a\r\nb" << 3 << 3
+                                                         << "\r\n"
+                                                         << "a\r\nb";
+    QTest::newRow("typing, over a selection at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 1 << 2
+                                                              << "x"
+                                                              << "axcde";
+    QTest::newRow("typing, a key in a line at its longest") << "typing" << -1 << -1 << 5 << "abcde" << 5 << 5
+                                                            << "f"
+                                                            << "abcde";
+    QTest::newRow("typing, Return splits a line at its longest") << "typing" << -1 << -1 << 5 << "abcde" << 2
+                                                                 << 2 << "\r\n"
+                                                                 << "ab\r\ncde";
+}
+
+void TestMemo::inputStopsAtTheCapacity()
+{
+    QFETCH(QString, via);
+    QFETCH(int, units);
+    QFETCH(int, lines);
+    QFETCH(int, lineLength);
+    QFETCH(QString, before);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, input);
+    QFETCH(QString, after);
+
+    memo->setText(before);
+    memo->setCapacity({bound(units), bound(lines), bound(lineLength)});
+    select(start, end);
+    QSignalSpy changed(memo, &Memo::Changed);
+    putIn(via, input);
+    QCOMPARE(memo->Text(), after);
+    QCOMPARE(memo->textLength(), after.size());
+    if (after == before)
+        QCOMPARE(changed.count(), 0);
+}
+
+// The report: a 17.6 MB paste was taken whole, past what Open refuses.
+void TestMemo::pasteAndTypingStopAtTheTextBoxCapacity()
+{
+    const QString line = QString(62, QLatin1Char('x')) + QLatin1String("\r\n");
+    const QString text = repeated(line, 275000);
+    QCOMPARE(text.size(), 17600000);
+    QCOMPARE(memo->capacity().units, Memo::Capacity);
+    putIn("paste", text);
+    QCOMPARE(memo->textLength(), Memo::Capacity);
+    QVERIFY(memo->Text() == QStringView(text).left(Memo::Capacity));
+    putIn("typing", "y");
+    QCOMPARE(memo->textLength(), Memo::Capacity);
 }
 
 void TestMemo::linesBreakWhereQtBreaksThem_data()

@@ -118,6 +118,8 @@ private slots:
 
     void capacity_data();
     void capacity();
+    void linesAndLineLength_data();
+    void linesAndLineLength();
     void hugeFileIsRefusedUnread();
     void procFileIsReadWhole();
     void procFileBeyondCapacity();
@@ -394,6 +396,55 @@ void TestTextLoader::capacity()
     } else {
         QCOMPARE(loaded.failure, TooLarge);
     }
+}
+
+void TestTextLoader::linesAndLineLength_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qlonglong>("lines");
+    QTest::addColumn<qlonglong>("lineLength");
+    QTest::addColumn<bool>("fits");
+
+    const qlonglong any = TextCapacity::Unlimited;
+    QTest::newRow("empty text is one line") << QByteArray() << 1LL << any << true;
+    QTest::newRow("lines at the capacity") << QByteArrayLiteral("a\nb\nc") << 3LL << any << true;
+    QTest::newRow("a line break at the end begins one more") << QByteArrayLiteral("a\nb\nc\n") << 3LL << any << false;
+    QTest::newRow("CR LF and a lone CR are one break each") << QByteArrayLiteral("a\r\nb\rc") << 3LL << any << true;
+    QTest::newRow("CR LF and a lone CR, one line over") << QByteArrayLiteral("a\r\nb\rc") << 2LL << any << false;
+    QTest::newRow("UTF-16 lines, one over") << QByteArrayLiteral("\xFF\xFE\x61\x00\x0A\x00\x62\x00") << 1LL << any
+                                            << false;
+    QTest::newRow("longest line at the capacity") << QByteArrayLiteral("abc\ndefg\nhi") << any << 4LL << true;
+    QTest::newRow("longest line one over") << QByteArrayLiteral("abc\ndefg\nhi") << any << 3LL << false;
+    QTest::newRow("the last line counts too") << QByteArrayLiteral("ab\ncdef") << any << 3LL << false;
+    QTest::newRow("a line break is no part of a line") << QByteArrayLiteral("ab\r\ncd") << any << 2LL << true;
+    QTest::newRow("a surrogate pair counts 2 in a line") << QByteArrayLiteral("\xF0\x9F\x98\x80") << any << 1LL
+                                                         << false;
+    // The ANSI decoding that follows a failed UTF-8 start counts from the start again.
+    QTest::newRow("windows-1252 after a UTF-8 start, lines at the capacity")
+        << QByteArrayLiteral("a\nb\n\xE9") << 3LL << any << true;
+    QTest::newRow("windows-1252 after a UTF-8 start, longest line at the capacity")
+        << QByteArrayLiteral("abc\xE9") << any << 4LL << true;
+}
+
+void TestTextLoader::linesAndLineLength()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qlonglong, lines);
+    QFETCH(qlonglong, lineLength);
+    QFETCH(bool, fits);
+
+    TextCapacity capacity;
+    capacity.units = 1000;
+    capacity.lines = lines;
+    capacity.lineLength = lineLength;
+    const QString path = write(QStringLiteral("lines.txt"), bytes);
+    QString failure;
+    try {
+        TextLoader::loadTextFile(path, capacity);
+    } catch (const Failure &thrown) {
+        failure = thrown.message();
+    }
+    QCOMPARE(failure, fits ? QString() : TooLarge);
 }
 
 void TestTextLoader::hugeFileIsRefusedUnread()

@@ -131,6 +131,20 @@ QString Memo::withCrLf(const QString &text)
     return out;
 }
 
+qsizetype Memo::fitting(const QString &text, int start, int end) const
+{
+    const QTextDocument *doc = document();
+    const QTextBlock first = doc->findBlock(start);
+    const QTextBlock last = doc->findBlock(end);
+    const int joinedBreaks = last.blockNumber() - first.blockNumber();
+    InsertionPoint at;
+    at.units = textLength() - (end - start) - joinedBreaks;
+    at.lines = doc->blockCount() - joinedBreaks;
+    at.lineBefore = start - first.position();
+    at.lineAfter = last.position() + last.length() - 1 - end;
+    return fittingLength({reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())}, at, m_capacity);
+}
+
 void Memo::keyPressEvent(QKeyEvent *event)
 {
     if (isOtherReturn(event)) {
@@ -144,12 +158,24 @@ void Memo::keyPressEvent(QKeyEvent *event)
 
     const QString typed = typedBy(event);
     if (!typed.isNull() && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        const int start = cursor.selectionStart();
+        int end = cursor.selectionEnd();
+        if (overwriteMode() && !cursor.hasSelection() && !cursor.atBlockEnd()) {
+            QTextCursor next = cursor;
+            next.movePosition(QTextCursor::NextCharacter);
+            end = next.position();
+        }
         const QString lines = withCrLf(typed);
-        if (lines != typed) {
-            QTextCursor cursor = textCursor();
-            if (overwriteMode() && !cursor.hasSelection() && !cursor.atBlockEnd())
-                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            cursor.insertText(lines);
+        const qsizetype fit = fitting(lines, start, end);
+        if (fit == 0) {
+            event->accept();
+            return;
+        }
+        if (fit < lines.size() || lines != typed) {
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.insertText(lines.left(fit));
             setTextCursor(cursor);
             ensureCursorVisible();
             event->accept();
@@ -166,15 +192,23 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
+    const QTextCursor cursor = textCursor();
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    if (!cursor.hasSelection() && event->replacementLength() > 0) {
+        start = qBound(0, cursor.position() + event->replacementStart(), document()->characterCount() - 1);
+        end = qBound(start, start + event->replacementLength(), document()->characterCount() - 1);
+    }
     const QString lines = withCrLf(commit);
-    if (lines == commit) {
+    const qsizetype fit = fitting(lines, start, end);
+    if (fit == lines.size() && lines == commit) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    QInputMethodEvent withBreaks(event->preeditString(), event->attributes());
-    withBreaks.setCommitString(lines, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&withBreaks);
-    event->setAccepted(withBreaks.isAccepted());
+    QInputMethodEvent fitted(event->preeditString(), event->attributes());
+    fitted.setCommitString(lines.left(fit), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&fitted);
+    event->setAccepted(fitted.isAccepted());
 }
 
 void Memo::insertFromMimeData(const QMimeData *source)
@@ -183,6 +217,10 @@ void Memo::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    insertPlainText(withCrLf(source->text()));
+    const QString lines = withCrLf(source->text());
+    const QTextCursor cursor = textCursor();
+    const qsizetype fit = fitting(lines, cursor.selectionStart(), cursor.selectionEnd());
+    if (fit > 0)
+        insertPlainText(fit == lines.size() ? lines : lines.left(fit));
     ensureCursorVisible();
 }

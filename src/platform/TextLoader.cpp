@@ -27,12 +27,16 @@ constexpr char16_t Replacement = 0xFFFD;
 class TextWriter
 {
 public:
-    // More than `room` code units is a text too large for the text box.
-    explicit TextWriter(qsizetype room)
+    // More than `room` code units, more lines or a longer line than `capacity` allows is a
+    // text too large for the text box.
+    TextWriter(qsizetype room, const TextCapacity &capacity)
         : m_text(room, Qt::Uninitialized)
         , m_begin(reinterpret_cast<char16_t *>(m_text.data()))
         , m_out(m_begin)
         , m_end(m_begin + room)
+        , m_breaksLeft(capacity.lines - 1)
+        , m_lineLength(capacity.lineLength)
+        , m_lineLeft(capacity.lineLength)
     {
     }
 
@@ -41,21 +45,28 @@ public:
         if (unit > u'\r' || (unit != u'\r' && unit != u'\n')) {
             m_afterCr = false;
             makeRoom(1);
+            if (--m_lineLeft < 0)
+                tooLarge();
             *m_out++ = unit;
         } else if (unit == u'\n' && m_afterCr) {
             m_afterCr = false; // the LF of a CR LF, written with the CR
         } else {
             m_afterCr = unit == u'\r';
             makeRoom(2);
+            if (--m_breaksLeft < 0)
+                tooLarge();
+            m_lineLeft = m_lineLength;
             *m_out++ = u'\r';
             *m_out++ = u'\n';
         }
     }
 
-    void restart()
+    void restart(const TextCapacity &capacity)
     {
         m_out = m_begin;
         m_afterCr = false;
+        m_breaksLeft = capacity.lines - 1;
+        m_lineLeft = capacity.lineLength;
     }
 
     QString take()
@@ -75,6 +86,9 @@ private:
     char16_t *m_begin;
     char16_t *m_out;
     char16_t *m_end;
+    qsizetype m_breaksLeft;
+    const qsizetype m_lineLength;
+    qsizetype m_lineLeft;
     bool m_afterCr = false;
 };
 
@@ -189,10 +203,11 @@ qsizetype roomFor(QByteArrayView bytes)
     return 2 * bytes.size();
 }
 
-// Throws Failure when the text needs more than `room` code units.
-QString decode(QByteArrayView bytes, qsizetype room)
+// Throws Failure when the text needs more than `room` code units, or has more lines or a
+// longer line than `capacity` allows.
+QString decode(QByteArrayView bytes, qsizetype room, const TextCapacity &capacity)
 {
-    TextWriter out(room);
+    TextWriter out(room, capacity);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         decodeUtf8(bytes.sliced(3), OnError::Replace, out);
     } else if (bytes.startsWith("\xFF\xFE")) {
@@ -202,8 +217,9 @@ QString decode(QByteArrayView bytes, qsizetype room)
     } else if (!decodeUtf8(bytes, OnError::Stop, out)) {
         // Text files on Linux are UTF-8 almost always, and an 8-bit code page would garble
         // it; anything else is taken for the ANSI code page. That gives a code unit a byte,
-        // never fewer than UTF-8 does: had UTF-8 run out of room, so would it.
-        out.restart();
+        // never fewer than UTF-8 does, and the same line breaks: had UTF-8 run out of room,
+        // so would it.
+        out.restart(capacity);
         decodeAnsi(bytes, out);
     }
     return out.take();
@@ -229,10 +245,17 @@ qsizetype byteLimit(qsizetype capacity)
 
 QString decodeText(const QByteArray &bytes)
 {
-    return decode(bytes, roomFor(bytes));
+    return decode(bytes, roomFor(bytes), TextCapacity());
 }
 
 QString loadTextFile(const QString &path, qsizetype capacity)
+{
+    TextCapacity units;
+    units.units = capacity;
+    return loadTextFile(path, units);
+}
+
+QString loadTextFile(const QString &path, const TextCapacity &capacity)
 {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
 
@@ -246,7 +269,7 @@ QString loadTextFile(const QString &path, qsizetype capacity)
     if (!file.open(QIODevice::ReadOnly))
         cannotOpen(fullPath, file.errorString());
 
-    const qsizetype limit = byteLimit(capacity);
+    const qsizetype limit = byteLimit(capacity.units);
     if (file.size() > limit)
         tooLarge();
 
@@ -273,7 +296,7 @@ QString loadTextFile(const QString &path, qsizetype capacity)
     }
     file.close();
 
-    return decode(bytes, qBound(qsizetype(0), capacity, roomFor(bytes)));
+    return decode(bytes, qBound(qsizetype(0), capacity.units, roomFor(bytes)), capacity);
 }
 
 } // namespace TextLoader

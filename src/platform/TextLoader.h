@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextCapacity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +15,10 @@ namespace TextLoader {
 QString decodeText(const QByteArray &bytes);
 
 // Throws Failure with the message the user sees: the file cannot be opened or read or is
-// not a regular file, or its text is longer than capacity code units.
+// not a regular file, or its text does not fit `capacity`.
+QString loadTextFile(const QString &path, const TextCapacity &capacity);
+
+// As above, with a capacity of `capacity` code units and no other bound.
 QString loadTextFile(const QString &path, qsizetype capacity);
 
 } // namespace TextLoader

@@ -185,7 +185,7 @@ void TForm8::akOpenExecute()
 // The status bar names the file only after its text is in the text box.
 void TForm8::openFile(const QString &path)
 {
-    ui->m1->setText(TextLoader::loadTextFile(path, Memo::Capacity));
+    ui->m1->setText(TextLoader::loadTextFile(path, ui->m1->capacity()));
     ui->sb1->setSimpleText(QStringLiteral("Dokument") + path);
 }
 
