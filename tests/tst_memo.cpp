@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -60,6 +61,8 @@ private slots:
     void pasteAndTypingStopAtTheTextBoxCapacity();
     void linesBreakWhereQtBreaksThem_data();
     void linesBreakWhereQtBreaksThem();
+    void largeTextsShowTheBusyCursor_data();
+    void largeTextsShowTheBusyCursor();
 
 private:
     void putIn(const QString &via, const QString &input);
@@ -388,6 +391,31 @@ void TestMemo::linesBreakWhereQtBreaksThem()
         QCOMPARE(ours->lineAt(i).textStart(), qt.lineAt(i).textStart());
         QCOMPARE(ours->lineAt(i).textLength(), qt.lineAt(i).textLength());
     }
+}
+
+void TestMemo::largeTextsShowTheBusyCursor_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::newRow("set") << "set";
+    QTest::newRow("paste") << "paste";
+}
+
+void TestMemo::largeTextsShowTheBusyCursor()
+{
+    QFETCH(QString, via);
+    const QString text = repeated(QString(60, QLatin1Char('x')) + QLatin1String("\r\n"), 10000);
+    std::optional<Qt::CursorShape> shape;
+    connect(memo, &Memo::Changed, this, [&shape] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        shape = cursor ? cursor->shape() : Qt::ArrowCursor;
+    });
+    if (via == "set")
+        memo->setText(text);
+    else
+        putIn(via, text);
+    QCOMPARE(memo->textLength(), text.size());
+    QCOMPARE(shape, std::optional(Qt::WaitCursor));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(TestMemo)

@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "BusyCursor.h"
 #include "MemoLayout.h"
 
 #include <QKeyEvent>
@@ -8,6 +9,11 @@
 #include <QTextDocument>
 
 namespace {
+
+// Texts above this many code units, and blocks above this many characters, take the
+// text box longer than a moment to take in or lay out again.
+constexpr qsizetype LargeText = 512 * 1024;
+constexpr int LongBlock = 64 * 1024;
 
 // Besides CR and LF: the line and paragraph separators, and the two noncharacters that
 // Qt's document takes for the start and end of a frame and so for a block break.
@@ -90,6 +96,7 @@ void Memo::setText(const QString &text)
     const QString lines = withCrLf(text);
     if (lines == Text())
         return;
+    BusyCursor busy(lines.size() > LargeText || textLength() > LargeText);
     // The document turns each CR LF into a block break, so its text is `lines` again.
     m_text = lines;
     m_settingText = true;
@@ -182,6 +189,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    BusyCursor busy(textCursor().block().length() > LongBlock);
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -218,6 +226,7 @@ void Memo::insertFromMimeData(const QMimeData *source)
         return;
     }
     const QString lines = withCrLf(source->text());
+    BusyCursor busy(lines.size() > LargeText);
     const QTextCursor cursor = textCursor();
     const qsizetype fit = fitting(lines, cursor.selectionStart(), cursor.selectionEnd());
     if (fit > 0)

@@ -1,5 +1,6 @@
 #include "TextLoader.h"
 
+#include "BusyCursor.h"
 #include "Failure.h"
 
 #include <QByteArrayView>
@@ -272,6 +273,8 @@ QString loadTextFile(const QString &path, const TextCapacity &capacity)
     const qsizetype limit = byteLimit(capacity.units);
     if (file.size() > limit)
         tooLarge();
+    // Reading and decoding take about ten milliseconds a megabyte.
+    const BusyCursor busy(file.size() > 4 * 1024 * 1024);
 
     // The size is only a hint: files under /proc say 0, and a file may grow while we read.
     QByteArray bytes;
