@@ -1,10 +1,11 @@
 // How long does the text box take to take a text, and how much memory? Puts texts of many
 // shapes into a shown text box set up like m1: prose of 1 MB and 10 MB, single lines of a
 // repeated letter, of hex digits and of words, blank lines, a word a line and prose in
-// lines of 70 bytes up to Memo::Capacity, and a book of 300000 lines. Each goes in the
-// way Open takes it (TextLoader::loadTextFile within the text box's capacity, then
-// Memo::setText) and again the way a paste takes it (read whole, then Memo::paste, which
-// stops at the capacity), and prints the time to load, to set the text, to paint, until the window answers again
+// lines of 70 bytes up to Memo::Capacity, the same shapes at the text box's bounds of
+// lines and line length, and a book of 300000 lines. Each goes in the way Open takes it
+// (TextLoader::loadTextFile within the text box's capacity, then Memo::setText) and again
+// the way a paste takes it (read whole, then Memo::paste, which stops at the capacity),
+// and prints the time to load, to set the text, to paint, until the window answers again
 // (a posted event comes through), the cost of one more typed character, and the peak
 // resident memory. A text that Open refuses is reported with the message the user sees.
 //
@@ -136,6 +137,17 @@ QByteArray hexLine(qsizetype bytes)
 QByteArray blankLines(qsizetype lines)
 {
     return QByteArray(lines, '\n');
+}
+
+// Lines of Memo::LineLengthCapacity letters, as many as `units` code units hold.
+QByteArray longestLines(qsizetype units)
+{
+    QByteArray out;
+    const QByteArray line = repeated('x', Memo::LineLengthCapacity);
+    while (out.size() + line.size() + 1 <= units)
+        out += line + '\n';
+    out.chop(1);
+    return out;
 }
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -286,6 +298,11 @@ int main(int argc, char **argv)
         {"blank lines at capacity", [] { return blankLines(Cap / 2); }},
         {"a word a line at capacity", [] { return prose(4 * Cap, Cap, 1); }},
         {"prose at capacity", [] { return prose(4 * Cap, Cap, 70); }},
+        // The shapes at the bounds of Memo::LineCapacity and Memo::LineLengthCapacity.
+        {"blank lines at most", [] { return blankLines(Memo::LineCapacity - 1); }},
+        {"a word a line at most", [] { return prose(4 * Cap, Cap, 1, Memo::LineCapacity); }},
+        {"longest line", [] { return repeated('x', Memo::LineLengthCapacity); }},
+        {"longest lines at capacity", [] { return longestLines(Cap); }},
         // A book: 300000 lines of at most 45 bytes, a blank line every eighth.
         {"book of 300000 lines", [] { return prose(4 * Cap, Cap, 45, 300000); }},
     };
@@ -298,7 +315,9 @@ int main(int argc, char **argv)
                           qMax(Cap, units)});
     }
 
-    std::printf("Memo::Capacity = %lld code units\n", qlonglong(Memo::Capacity));
+    std::printf("Memo::Capacity = %lld code units, Memo::LineCapacity = %lld lines, "
+                "Memo::LineLengthCapacity = %lld code units\n",
+                qlonglong(Memo::Capacity), qlonglong(Memo::LineCapacity), qlonglong(Memo::LineLengthCapacity));
     std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "text", "via", "bytes", "units",
                 "lines", "load", "set", "paint", "answer", "total", "key", "rss0", "peak");
     std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "", "", "ms", "ms", "ms",
