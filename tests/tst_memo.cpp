@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -63,6 +64,8 @@ private slots:
     void linesBreakWhereQtBreaksThem();
     void largeTextsShowTheBusyCursor_data();
     void largeTextsShowTheBusyCursor();
+    void aLargePasteEndsWithTheCursorInView_data();
+    void aLargePasteEndsWithTheCursorInView();
 
 private:
     void putIn(const QString &via, const QString &input);
@@ -416,6 +419,24 @@ void TestMemo::largeTextsShowTheBusyCursor()
     QCOMPARE(memo->textLength(), text.size());
     QCOMPARE(shape, std::optional(Qt::WaitCursor));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestMemo::aLargePasteEndsWithTheCursorInView_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short lines") << repeated(QString(60, QLatin1Char('x')) + QLatin1String("\r\n"), 10000) + "end";
+    QTest::newRow("long lines") << repeated(QString(200000, QLatin1Char('x')) + QLatin1String("\r\n"), 3) + "end";
+}
+
+void TestMemo::aLargePasteEndsWithTheCursorInView()
+{
+    QFETCH(QString, text);
+    QTest::keyClicks(memo, "start");
+    QTest::keyClick(memo, Qt::Key_Return);
+    putIn("paste", text);
+    QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+    QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
 }
 
 QTEST_MAIN(TestMemo)

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -231,5 +232,13 @@ void Memo::insertFromMimeData(const QMimeData *source)
     const qsizetype fit = fitting(lines, cursor.selectionStart(), cursor.selectionEnd());
     if (fit > 0)
         insertPlainText(fit == lines.size() ? lines : lines.left(fit));
+    if (fit > LargeText) {
+        // To bring the cursor into view Qt measures the way to it from the view's top, block
+        // after block, and after a large insertion that may lay out lines of a megabyte
+        // each. A view that does not paint moves its top without measuring.
+        viewport()->setUpdatesEnabled(false);
+        verticalScrollBar()->setValue(textCursor().block().firstLineNumber());
+        viewport()->setUpdatesEnabled(true);
+    }
     ensureCursorVisible();
 }
