@@ -19,10 +19,11 @@ class Memo : public QPlainTextEdit
 public:
     // The most code units the text box takes.
     static constexpr qsizetype Capacity = 16 * 1024 * 1024;
-    // The most lines, and the most code units in one line. The text box lays out every
-    // line whole and spends a few microseconds on each: a book of a few hundred thousand
+    // The most lines, and the most code units in one line. Qt's document spends a few
+    // microseconds on every line and the text box lays each line out whole; within these
+    // bounds it takes any text in well under two seconds. A book of a few hundred thousand
     // lines fits, blank lines by the million or a whole book on one line do not.
-    static constexpr qsizetype LineCapacity = 512 * 1024;
+    static constexpr qsizetype LineCapacity = 400000;
     static constexpr qsizetype LineLengthCapacity = 1024 * 1024;
 
     explicit Memo(QWidget *parent = nullptr);
