@@ -80,8 +80,9 @@ void MainForm::akOpenExecute()
 // The status bar names the file only after its text is in the text box.
 void MainForm::openFile(const std::u16string &path)
 {
-    const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(MemoControl::Capacity));
-    m1->setText(TextDecoding::decodeText(bytes, MemoControl::Capacity, m_toolkit.ansiCodePage));
+    const TextCapacity capacity = m1->capacity();
+    const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(std::size_t(capacity.units)));
+    m1->setText(TextDecoding::decodeText(bytes, capacity, m_toolkit.ansiCodePage));
     sb1->setSimpleText(u"Dokument" + path);
 }
 
@@ -132,13 +133,13 @@ void MainForm::setPosition(int position)
 void MainForm::showWord(std::u16string_view word)
 {
     lWord->setCaption(word);
-    m_toolkit.loop.sleepUntil(m_pacer.wordDue(MessageLoop::Clock::now()));
+    m_toolkit.loop.sleepUntil(m_pacer.wordDue(m_toolkit.loop.now()));
     lWord->repaintNow();
 }
 
 void MainForm::wait(int milliseconds)
 {
-    m_toolkit.loop.sleepUntil(m_pacer.waitEnd(MessageLoop::Clock::now(), std::chrono::milliseconds(milliseconds)));
+    m_toolkit.loop.sleepUntil(m_pacer.waitEnd(m_toolkit.loop.now(), std::chrono::milliseconds(milliseconds)));
 }
 
 void MainForm::pumpEvents()
