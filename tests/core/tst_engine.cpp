@@ -278,7 +278,9 @@ TEST_SUITE("Playback")
         std::u16string text;
         Words words;
         for (int i = 1; i <= 3000; ++i) {
-            words.push_back(u"w" + CoreTest::number(i));
+            // Appended, not u"w" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+            words.push_back(u"w");
+            words.back() += CoreTest::number(i);
             text += words.back() + u' ';
         }
         host.setText(text);

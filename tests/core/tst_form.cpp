@@ -555,8 +555,12 @@ TEST_SUITE("MainForm: playback")
     TEST_CASE_FIXTURE(FastWindow, "a Play in every pump runs no second loop")
     {
         std::u16string text;
-        for (int i = 1; i <= 300; ++i)
-            text += u"w" + CoreTest::number(i) + u" ";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on u"w" + ....
+        for (int i = 1; i <= 300; ++i) {
+            text += u"w";
+            text += CoreTest::number(i);
+            text += u" ";
+        }
         m1.setText(text);
         int plays = 0;
         loop.everyPump = [&] {
