@@ -9,10 +9,9 @@ namespace {
 LSTATUS openKey(const std::u16string &path, bool canCreate, REGSAM access, RegistryKey &opened)
 {
     HKEY key = nullptr;
-    const LSTATUS status = canCreate
-        ? RegCreateKeyExW(HKEY_CURRENT_USER, wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
-                          nullptr)
-        : RegOpenKeyExW(HKEY_CURRENT_USER, wide(path), 0, access, &key);
+    const LSTATUS status = canCreate ? RegCreateKeyExW(HKEY_CURRENT_USER, wide(path), 0, nullptr,
+                                                       REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr)
+                                     : RegOpenKeyExW(HKEY_CURRENT_USER, wide(path), 0, access, &key);
     opened.reset(status == ERROR_SUCCESS ? key : nullptr);
     return status;
 }
@@ -41,8 +40,8 @@ std::int32_t TRegistry::ReadInteger(std::u16string_view name)
     DWORD type = REG_NONE;
     DWORD value = 0;
     DWORD size = sizeof value;
-    const LSTATUS status =
-        RegQueryValueExW(m_key.get(), wide(valueName), nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
+    const LSTATUS status
+        = RegQueryValueExW(m_key.get(), wide(valueName), nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
     // A value too large for a DWORD is there all the same, only not an integer.
     if (status == ERROR_MORE_DATA || (status == ERROR_SUCCESS && (type != REG_DWORD || size != sizeof value)))
         throw dataTypeFailure(name);

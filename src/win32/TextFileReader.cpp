@@ -77,9 +77,9 @@ bool isDevicePath(std::u16string_view full)
 std::u16string systemReason(DWORD error)
 {
     wchar_t *buffer = nullptr;
-    const DWORD size = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD size
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     const LocalMemory owned(buffer);
     if (size == 0)
         return u"System error " + fromWide(std::to_wstring(error));
@@ -117,7 +117,7 @@ std::string TextFileReader::readFile(const std::u16string &path, std::size_t byt
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         cannotOpen(shown, NotRegular);
 
-    LARGE_INTEGER size{};
+    LARGE_INTEGER size {};
     if (!GetFileSizeEx(file.get(), &size))
         cannotOpen(shown, systemReason(GetLastError()));
     if (static_cast<unsigned long long>(size.QuadPart) > byteLimit)

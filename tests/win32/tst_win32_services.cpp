@@ -2,6 +2,8 @@
 // ANSI code page, reading files, the wait between two words, and the resources packed into
 // the executable.
 #include "AnsiCodePage.h"
+#include "CoreTest.h"
+#include "DecodeCases.h"
 #include "ErrorReport.h"
 #include "Failure.h"
 #include "Handles.h"
@@ -13,35 +15,20 @@
 #include "Wide.h"
 #include "resource.h"
 
-#include <doctest/doctest.h>
-
 #include <windows.h>
+
 #include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-
-namespace doctest {
-template <>
-struct StringMaker<std::u16string>
-{
-    static String convert(const std::u16string &text)
-    {
-        std::string quoted(1, '"');
-        quoted += toUtf8(text);
-        quoted += '"';
-        return quoted.c_str();
-    }
-};
-} // namespace doctest
 
 namespace {
 
@@ -60,7 +47,7 @@ std::u16string u16(std::wstring_view text)
     return fromWide(text);
 }
 
-template <typename Action>
+template<typename Action>
 std::u16string failureOf(Action &&action)
 {
     try {
@@ -112,7 +99,8 @@ std::optional<std::vector<RawValue>> valuesOf(const wchar_t *path)
         DWORD nameSize = DWORD(name.size());
         DWORD type = 0;
         DWORD dataSize = 0;
-        if (RegEnumValueW(key.get(), index, name.data(), &nameSize, nullptr, &type, nullptr, &dataSize) != ERROR_SUCCESS)
+        if (RegEnumValueW(key.get(), index, name.data(), &nameSize, nullptr, &type, nullptr, &dataSize)
+            != ERROR_SUCCESS)
             break;
         name.resize(nameSize);
         std::vector<BYTE> data(dataSize);
@@ -134,6 +122,17 @@ void put(const wchar_t *name, DWORD type, const void *data, DWORD size)
 {
     const RegistryKey key = createKey(ProgramKey);
     REQUIRE(RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE *>(data), size) == ERROR_SUCCESS);
+}
+
+// A REG_SZ's bytes: UTF-16 LE with the terminating null.
+std::string registryString(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += char(unit & 0xff);
+        bytes += char(unit >> 8);
+    }
+    return bytes + std::string(2, '\0');
 }
 
 void putDword(const wchar_t *name, DWORD value)
@@ -244,9 +243,9 @@ private:
 std::u16string systemText(DWORD error)
 {
     wchar_t *buffer = nullptr;
-    const DWORD size = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD size
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     const LocalMemory owned(buffer);
     REQUIRE(size > 0);
     std::u16string text = fromWide(buffer, size);
@@ -272,15 +271,20 @@ struct Loaded
 };
 
 // Reads and decodes a file as the Open command does.
-Loaded load(std::wstring_view path, std::size_t capacity = 1000)
+Loaded load(std::wstring_view path, const TextCapacity &capacity)
 {
     try {
         TextFileReader reader;
-        const std::string bytes = reader.readFile(u16(path), TextDecoding::byteLimit(capacity));
+        const std::string bytes = reader.readFile(u16(path), TextDecoding::byteLimit(std::size_t(capacity.units)));
         return {TextDecoding::decodeText(bytes, capacity, SystemAnsiCodePage()), {}};
     } catch (const Failure &failure) {
         return {{}, failure.message()};
     }
+}
+
+Loaded load(std::wstring_view path, std::ptrdiff_t units = 1000)
+{
+    return load(path, TextCapacity {units});
 }
 
 std::wstring longForm(const std::wstring &path)
@@ -375,8 +379,8 @@ private:
 // A file held open by someone else, as another program would hold it.
 KernelHandle holdOpen(const std::wstring &path, DWORD access, DWORD share)
 {
-    KernelHandle held = ownFile(
-        CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    KernelHandle held
+        = ownFile(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     REQUIRE(held);
     return held;
 }
@@ -446,9 +450,10 @@ std::vector<GroupIconEntry> iconSizes()
 // A 32-bit top-down picture the size of the icon, white until the icon is drawn on it.
 struct Canvas
 {
-    explicit Canvas(int size) : size(size)
+    explicit Canvas(int size)
+        : size(size)
     {
-        BITMAPINFO info{};
+        BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = size;
         info.bmiHeader.biHeight = -size;
@@ -507,19 +512,20 @@ TEST_SUITE("registry")
             std::int32_t speed;
             std::int32_t position;
         };
-        for (const Row row : {Row{"ordinary", 640, 1234}, Row{"first run's values", 200, 1},
-                              Row{"negative and beyond 16 bits", -5, 70000}}) {
+        for (const Row row : {Row {"ordinary", 640, 1234}, Row {"first run's values", 200, 1},
+                              Row {"negative and beyond 16 bits", -5, 70000}}) {
             CAPTURE(std::string(row.name));
             TRegistry registry;
             SettingsStore::save(registry, row.speed, row.position);
 
-            for (const auto &[name, expected] : {std::pair(L"Speed", row.speed), std::pair(L"Position", row.position)}) {
+            for (const auto &[name, expected] :
+                 {std::pair(L"Speed", row.speed), std::pair(L"Position", row.position)}) {
                 const auto value = stored(name);
                 REQUIRE(value);
                 CHECK(value->type == REG_DWORD);
                 REQUIRE(value->data.size() == 4);
-                const std::uint32_t little = value->data[0] | value->data[1] << 8 | value->data[2] << 16
-                    | std::uint32_t(value->data[3]) << 24;
+                const std::uint32_t little
+                    = value->data[0] | value->data[1] << 8 | value->data[2] << 16 | std::uint32_t(value->data[3]) << 24;
                 CHECK(little == static_cast<std::uint32_t>(expected));
             }
             CHECK(valuesOf(ProgramKey)->size() == 2);
@@ -542,11 +548,12 @@ TEST_SUITE("registry")
         };
         const std::string four("\x2C\x01\x00\x00", 4); // 300
         const std::string eight("\x2C\x01\x00\x00\x00\x00\x00\x00", 8);
-        const std::string text("3\0" "0\0" "0\0" "\0\0", 8); // L"300"
+        const std::string text = registryString(u"300");
         const Row rows[] = {
             {"Speed a string", L"Speed", REG_SZ, text, u"Invalid data type for 'Speed'"},
-            {"Speed a string of four bytes", L"Speed", REG_SZ, std::string("7\0\0\0", 4), u"Invalid data type for 'Speed'"},
-            {"Speed a REG_DWORD of two bytes", L"Speed", REG_DWORD, std::string("\x2C\x01", 2), u"Invalid data type for 'Speed'"},
+            {"Speed a string of four bytes", L"Speed", REG_SZ, registryString(u"7"), u"Invalid data type for 'Speed'"},
+            {"Speed a REG_DWORD of two bytes", L"Speed", REG_DWORD, std::string("\x2C\x01", 2),
+             u"Invalid data type for 'Speed'"},
             {"Speed a REG_DWORD of eight bytes", L"Speed", REG_DWORD, eight, u"Invalid data type for 'Speed'"},
             {"Speed a REG_QWORD", L"Speed", REG_QWORD, eight, u"Invalid data type for 'Speed'"},
             {"Speed four bytes of REG_BINARY", L"Speed", REG_BINARY, four, u"Invalid data type for 'Speed'"},
@@ -650,7 +657,8 @@ TEST_SUITE("ANSI code page")
 {
     TEST_CASE("the fallback for text that is not UTF-8 is the system's code page, windows-1252 in the suites' prefix")
     {
-        REQUIRE_MESSAGE(GetACP() == 1252, "the suites expect a Western system (code page 1252); this one has ", GetACP());
+        REQUIRE_MESSAGE(GetACP() == 1252, "the suites expect a Western system (code page 1252); this one has ",
+                        GetACP());
         CHECK(SystemAnsiCodePage().codePage() == 1252);
 
         // 80..9F as windows-1252 has them; the five bytes it leaves out stay C1 controls.
@@ -661,9 +669,9 @@ TEST_SUITE("ANSI code page")
                                         u"\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F"
                                         u"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
                                         u"\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178";
-        CHECK(TextDecoding::decodeText(bytes, 1000, SystemAnsiCodePage()) == expected);
+        CHECK(TextDecoding::decodeText(bytes, TextCapacity {}, SystemAnsiCodePage()) == expected);
         // Latin-1 above them, after a start that looked like UTF-8.
-        CHECK(TextDecoding::decodeText("caf\xC3\xA9 na\xEFve \xA9", 1000, SystemAnsiCodePage())
+        CHECK(TextDecoding::decodeText("caf\xC3\xA9 na\xEFve \xA9", TextCapacity {}, SystemAnsiCodePage())
               == u"caf\u00C3\u00A9 na\u00EFve \u00A9");
     }
 
@@ -706,11 +714,11 @@ TEST_SUITE("ANSI code page")
             std::string bytes;
         };
         const Row rows[] = {
-            {932, "abc\x93"},             // a lead byte at the very end
-            {932, "\x93\x7F\x81\x20"},    // lead bytes with no trail byte of theirs
-            {936, "\xFF\xFF\x80"},        // bytes the code page does not define
-            {65001, "\xC3\x28\xF0\x9F"},  // UTF-8 cut short and ill-formed
-            {1253, "\xAA\xD2\xFF"},       // holes of windows-1253
+            {932, "abc\x93"},            // a lead byte at the very end
+            {932, "\x93\x7F\x81\x20"},   // lead bytes with no trail byte of theirs
+            {936, "\xFF\xFF\x80"},       // bytes the code page does not define
+            {65001, "\xC3\x28\xF0\x9F"}, // UTF-8 cut short and ill-formed
+            {1253, "\xAA\xD2\xFF"},      // holes of windows-1253
         };
         for (const Row &row : rows) {
             CAPTURE(row.codePage);
@@ -731,7 +739,10 @@ TEST_SUITE("ANSI code page")
         };
         const Row rows[] = {
             {1252, "\x80 caf\xE9 ", u"€ café "},
-            {932, "\x93\xFA\x96\x7B\x8C\xEA""a", u"日本語a"},
+            {932,
+             "\x93\xFA\x96\x7B\x8C\xEA"
+             "a",
+             u"日本語a"},
             {932, "\x83\x65\x83\x4C\x83\x58\x83\x67 ", u"テキスト "},
             {65001, "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\xE2\x82\xAC\xF0\x9D\x84\x9E", u"żółć€𝄞"},
         };
@@ -766,30 +777,37 @@ TEST_SUITE("ANSI code page")
 
 TEST_SUITE("text files")
 {
+    // The decoding cases of the core's suite, through a file on disk and the system's
+    // windows-1252.
     TEST_CASE("a file's bytes become the text box's text")
     {
         const ScratchFolder folder;
-        struct Row
-        {
-            const char *name;
-            std::string bytes;
-            std::u16string text;
-        };
-        const Row rows[] = {
-            {"empty", "", u""},
-            {"UTF-8 with its mark", "\xEF\xBB\xBFp\xC3\xA9ro\nla", u"péro\r\nla"},
-            {"UTF-8 without a mark", "\xC5\xBC\xC3\xB3\xC5\x82w\r\nx", u"żółw\r\nx"},
-            {"UTF-16 LE", std::string("\xFF\xFEh\0i\0\n\0", 8), u"hi\r\n"},
-            {"UTF-16 BE", std::string("\xFE\xFF\0h\0i\0\r", 8), u"hi\r\n"},
-            {"only a mark", "\xEF\xBB\xBF", u""},
-            {"lone CRs and LFs", "a\rb\nc\r\n", u"a\r\nb\r\nc\r\n"},
-            {"windows-1252", "\x93quoted\x94 \x80 5", u"“quoted” € 5"},
-        };
-        for (const Row &row : rows) {
+        for (const DecodeCases::Case &row : DecodeCases::decoded) {
             CAPTURE(std::string(row.name));
             const Loaded loaded = load(folder.write(L"fixture.txt", row.bytes));
             CHECK(loaded.failure == u"");
             CHECK(loaded.text == row.text);
+        }
+    }
+
+    TEST_CASE("a text beyond the text box's capacity, its lines or their length is too large")
+    {
+        const ScratchFolder folder;
+        for (const DecodeCases::CapacityCase &row : DecodeCases::capacity) {
+            CAPTURE(std::string(row.name));
+            const Loaded loaded = load(folder.write(L"capacity.txt", row.bytes), std::ptrdiff_t(row.capacity));
+            if (row.length <= row.capacity) {
+                CHECK(loaded.failure == u"");
+                CHECK(loaded.text.size() == row.length);
+            } else {
+                CHECK(loaded.failure == TooLarge);
+            }
+        }
+        for (const DecodeCases::LinesCase &row : DecodeCases::lines) {
+            CAPTURE(std::string(row.name));
+            const Loaded loaded
+                = load(folder.write(L"lines.txt", row.bytes), TextCapacity {1000, row.lines, row.lineLength});
+            CHECK(loaded.failure == (row.fits ? u"" : TooLarge));
         }
     }
 
@@ -865,8 +883,8 @@ TEST_SUITE("text files")
             const wchar_t *path;
             const wchar_t *full;
         };
-        for (const Row row : {Row{L"NUL", L"\\\\.\\NUL"}, Row{L"\\\\.\\NUL", L"\\\\.\\NUL"},
-                              Row{L"\\\\.\\CON", L"\\\\.\\CON"}, Row{L"COM1", L"\\\\.\\COM1"}}) {
+        for (const Row row : {Row {L"NUL", L"\\\\.\\NUL"}, Row {L"\\\\.\\NUL", L"\\\\.\\NUL"},
+                              Row {L"\\\\.\\CON", L"\\\\.\\CON"}, Row {L"COM1", L"\\\\.\\COM1"}}) {
             CAPTURE(toUtf8(u16(row.path)));
             CHECK(load(row.path).failure == cannotOpen(row.full, NotRegular));
         }
@@ -875,8 +893,8 @@ TEST_SUITE("text files")
     TEST_CASE("a named pipe is refused without waiting for a writer")
     {
         const std::wstring name = L"\\\\.\\pipe\\zorvane-test-" + std::to_wstring(GetCurrentProcessId());
-        const KernelHandle server = ownFile(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
-                                                             PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 0, 0, 0, nullptr));
+        const KernelHandle server = ownFile(
+            CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 0, 0, 0, nullptr));
         REQUIRE(server);
 
         // A reader that opened the pipe would wait for data that never comes. Should that
@@ -1043,7 +1061,7 @@ TEST_SUITE("resources")
             const bool png = image.size >= 8 && std::memcmp(image.data, "\x89PNG", 4) == 0;
             CHECK(png == (size == 256));
         }
-        CHECK(sizes == std::vector<int>{16, 24, 32, 48, 256});
+        CHECK(sizes == std::vector<int> {16, 24, 32, 48, 256});
 
         for (const int size : sizes) {
             CAPTURE(size);
@@ -1094,7 +1112,7 @@ TEST_SUITE("resources")
             const GdiHandle<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageW(
                 GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
             REQUIRE(bitmap);
-            DIBSECTION dib{};
+            DIBSECTION dib {};
             REQUIRE(GetObjectW(bitmap.get(), sizeof dib, &dib) == sizeof dib);
             CHECK(dib.dsBm.bmWidth == 26);
             CHECK(dib.dsBm.bmHeight == 26);
@@ -1177,11 +1195,11 @@ TEST_SUITE("resources")
             const wchar_t *name;
             const wchar_t *value;
         };
-        for (const Row row : {Row{L"FileVersion", L"1.0.0.0"}, Row{L"ProductVersion", L"1.0.0.0"},
-                              Row{L"ProductName", L"Zorvane"}, Row{L"CompanyName", L"Tavrik"},
-                              Row{L"FileDescription", L"Speed Reading Lerning Software"},
-                              Row{L"Comments", L"Freeware!"}, Row{L"LegalCopyright", L"Copyright (C) 2026 Tavrik"},
-                              Row{L"OriginalFilename", L"zorvane.exe"}}) {
+        for (const Row row :
+             {Row {L"FileVersion", L"1.0.0.0"}, Row {L"ProductVersion", L"1.0.0.0"}, Row {L"ProductName", L"Zorvane"},
+              Row {L"CompanyName", L"Tavrik"}, Row {L"FileDescription", L"Speed Reading Lerning Software"},
+              Row {L"Comments", L"Freeware!"}, Row {L"LegalCopyright", L"Copyright (C) 2026 Tavrik"},
+              Row {L"OriginalFilename", L"zorvane.exe"}}) {
             CAPTURE(toUtf8(u16(row.name)));
             CHECK(u16(versionString(block, row.name)) == u16(row.value));
         }
