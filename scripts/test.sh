@@ -1,31 +1,31 @@
 #!/bin/sh
-# Builds Zorvane with warnings as errors and runs every test, then builds and runs them
-# again under AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure.
+# Builds Zorvane with warnings as errors and runs every suite: the Qt build's, then again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the format and clang-tidy checks
+# and a short fuzzing run, then the Windows cross build's suites under Wine. Fails on any
+# failure.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-sh "$top/scripts/setup.sh"
+sh "$top/scripts/setup.sh" all
 jobs=$(nproc)
+cd "$top"
 
-run_suite() {
-  build=$1
-  shift
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
-  cmake --build "$build" -j "$jobs"
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+run_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  QT_QPA_PLATFORM=offscreen ctest --preset "$1" -j "$jobs"
 }
 
 echo "== Tests"
-run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_preset test
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON -DZORVANE_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_preset sanitize
+sh "$top/scripts/checks.sh"
 
 # ---- Windows -------------------------------------------------------------------------
 # The cross build's suites under Wine: one Xvfb and one Wine prefix for the whole run, the
 # prefix made afresh in the build folder, a persistent wineserver so that each suite starts
 # fast. Both are stopped however the run ends.
 echo "== Windows suites under Wine"
-sh "$top/scripts/setup.sh" all
 windows_build="$top/build-windows-test"
 export WINEPREFIX="$windows_build/wineprefix" WINEARCH=win64 WINEDEBUG=-all LC_ALL=C.UTF-8
 display_file=$(mktemp)
