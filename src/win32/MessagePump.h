@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Controls.h"
+#include "PreciseWait.h"
+
+#include <windows.h>
+
+#include <optional>
+
+// The program's message loop, and the pump that Play runs between two words. Both hand
+// keyboard navigation to the dialog manager first, so Tab moves between the controls of
+// the main window while a playback runs too.
+class MessagePump : public MessageLoop
+{
+public:
+    // The window whose controls Tab moves between.
+    void setDialog(HWND window) { m_dialog = window; }
+
+    void sleepUntil(Clock::time_point time) override { m_wait.sleepUntil(time); }
+    // A request to end the program met here is kept, and made again once the playback is
+    // over: the main loop, not the pump, ends the program.
+    void processMessages() override;
+    void playbackStarting() override { m_wait.playbackStarting(); }
+    void playbackEnded() override;
+
+    // Until the program is asked to end; returns the exit code it was asked to end with.
+    int run();
+
+private:
+    void dispatch(MSG &message) const;
+
+    PreciseWait m_wait;
+    HWND m_dialog = nullptr;
+    std::optional<int> m_quit;
+};
