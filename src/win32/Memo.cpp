@@ -51,8 +51,9 @@ bool Memo::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
 {
     switch (message) {
     case WM_GETDLGCODE:
-        // Tab and Enter are text here; the dialog manager moves the focus only elsewhere.
-        result = DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+        // Tab and Enter are text here. The control is not told of the message asked about:
+        // it would take itself for part of a dialog.
+        result = DefSubclassProc(window, message, wParam, 0) | DLGC_WANTTAB | DLGC_WANTALLKEYS;
         return true;
     case WM_CHAR:
         if (wParam == L'\n') { // Ctrl+Enter: the line break Enter makes

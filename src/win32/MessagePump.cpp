@@ -30,8 +30,26 @@ int MessagePump::run()
 
 void MessagePump::dispatch(MSG &message) const
 {
-    if (m_dialog != nullptr && IsDialogMessageW(m_dialog, &message))
+    if (movedFocus(message))
         return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
+}
+
+// Tab, in a control that does not take it as input, goes to the next tab stop (Shift+Tab to
+// the one before). The dialog manager would do this as well, but it also selects the whole
+// text of the box it tabs into and turns Enter and Escape into commands.
+bool MessagePump::movedFocus(const MSG &message) const
+{
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || m_mainWindow == nullptr)
+        return false;
+    const bool inWindow = message.hwnd == m_mainWindow || IsChild(m_mainWindow, message.hwnd);
+    if (!inWindow)
+        return false;
+    const HWND from = message.hwnd == m_mainWindow ? nullptr : message.hwnd;
+    if (from != nullptr && (SendMessageW(from, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) != 0)
+        return false;
+    if (const HWND next = GetNextDlgTabItem(m_mainWindow, from, GetKeyState(VK_SHIFT) < 0))
+        SetFocus(next);
+    return true;
 }

@@ -7,14 +7,14 @@
 
 #include <optional>
 
-// The program's message loop, and the pump that Play runs between two words. Both hand
-// keyboard navigation to the dialog manager first, so Tab moves between the controls of
-// the main window while a playback runs too.
+// The program's message loop, and the pump that Play runs between two words. Both move the
+// focus on Tab between the main window's tab stops, so that works while a playback runs
+// too.
 class MessagePump : public MessageLoop
 {
 public:
     // The window whose controls Tab moves between.
-    void setDialog(HWND window) { m_dialog = window; }
+    void setMainWindow(HWND window) { m_mainWindow = window; }
 
     void sleepUntil(Clock::time_point time) override { m_wait.sleepUntil(time); }
     // A request to end the program met here is kept, and made again once the playback is
@@ -28,8 +28,9 @@ public:
 
 private:
     void dispatch(MSG &message) const;
+    bool movedFocus(const MSG &message) const;
 
     PreciseWait m_wait;
-    HWND m_dialog = nullptr;
+    HWND m_mainWindow = nullptr;
     std::optional<int> m_quit;
 };

@@ -252,9 +252,9 @@ void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
     const GdiHandle<HBRUSH> borderBrush(CreateSolidBrush(skin["status.border"]));
     FillRect(context, &border, borderBrush.get());
 
-    const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, SB_SIMPLEID, 0));
+    const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0));
     std::wstring text(length, L'\0');
-    SendMessageW(bar, SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
     const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["status.text"]);

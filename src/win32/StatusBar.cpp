@@ -10,11 +10,12 @@ void StatusBar::attach(HWND window)
     subclass(window, this);
 }
 
+// The simple panel is set as part SB_SIMPLEID and read as part 0.
 std::u16string StatusBar::SimpleText() const
 {
-    const auto length = LOWORD(SendMessageW(m_window, SB_GETTEXTLENGTHW, SB_SIMPLEID, 0));
+    const auto length = LOWORD(SendMessageW(m_window, SB_GETTEXTLENGTHW, 0, 0));
     std::u16string text(length, u'\0');
-    SendMessageW(m_window, SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(m_window, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
     return text;
 }
 

@@ -79,7 +79,7 @@ TForm8::TForm8(SettingsKey *settings)
     createControls();
     bindControls();
     layOut();
-    loop.setDialog(m_window);
+    loop.setMainWindow(m_window);
     openDialog.setOwner(m_window);
     od1 = &openDialog;
     Application::instance().setMainWindow(m_window);
