@@ -23,3 +23,11 @@ for svg in styles/arrows/*.svg; do
     rsvg-convert "$svg" | convert - -strip "PNG32:$png"
     sed 's/#4d4945/#aeaaa5/' "$svg" | rsvg-convert | convert - -strip "PNG32:${svg%.svg}-disabled.png"
 done
+
+# The Open dialog's tool button icons and the menus' tick, and their greyed-out twins, which
+# keep 3:1 on the disabled button's ground.
+for svg in styles/dialog/*.svg; do
+    png="${svg%.svg}.png"
+    rsvg-convert "$svg" | convert - -strip "PNG32:$png"
+    sed 's/#45413d/#6f6a64/' "$svg" | rsvg-convert | convert - -strip "PNG32:${svg%.svg}-disabled.png"
+done

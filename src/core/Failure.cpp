@@ -67,14 +67,18 @@ std::u16string fromUtf8(std::string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i++]);
-        int trail = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        int trail = lead < 0x80 ? 0 : lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        const int length = trail;
         char32_t code = trail == 0 ? lead : trail == 1 ? (lead & 0x1F) : trail == 2 ? (lead & 0x0F) : (lead & 0x07);
         for (; trail > 0; --trail) {
             if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
                 break;
             code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
         }
-        if (trail != 0 || code > 0x10FFFF || isHighSurrogate(code) || isLowSurrogate(code))
+        // An overlong form is ill-formed too: C0 AF is no slash.
+        constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+        if (trail != 0 || code > 0x10FFFF || isHighSurrogate(code) || isLowSurrogate(code)
+            || (length > 0 && code < Least[length]))
             code = Replacement;
         appendUtf16(out, code);
     }

@@ -15,7 +15,7 @@ public:
 
     void add(const QIcon &glyph) { m_glyphs.append(glyph); }
     QIcon glyph(int index) const { return m_glyphs.value(index); }
-    int count() const { return m_glyphs.size(); }
+    qsizetype count() const { return m_glyphs.size(); }
     QSize glyphSize() const { return m_glyphSize; }
 
 private:

@@ -37,7 +37,7 @@ std::size_t Memo::textLength() const
 {
     // characterCount() counts one separator after every block, the last one included.
     const QTextDocument *doc = document();
-    return static_cast<std::size_t>(doc->characterCount() - 1 + (doc->blockCount() - 1));
+    return static_cast<std::size_t>(doc->characterCount()) - 1 + static_cast<std::size_t>(doc->blockCount() - 1);
 }
 
 void Memo::setText(std::u16string_view text)

@@ -47,7 +47,7 @@ std::optional<qint32> toInteger(QStringView text)
 // The XDG base directory rules: unset, empty or relative means ~/.config.
 QString configHome()
 {
-    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!home.isEmpty() && QDir::isAbsolutePath(home))
         return home;
     return QDir::homePath() + QStringLiteral("/.config");

@@ -8,7 +8,7 @@
 // The settings key on Linux. The key "A\B" is the file $XDG_CONFIG_HOME/A/B.conf in the INI
 // form of Qt's settings ("[General]", then one "Name=<decimal>" line a value), and every
 // write replaces that file whole.
-class TRegistry : public SettingsKey
+class TRegistry final : public SettingsKey
 {
 public:
     TRegistry() = default;

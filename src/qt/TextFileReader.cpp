@@ -36,7 +36,7 @@ std::string TextFileReader::readFile(const std::u16string &path, std::size_t byt
     // The size is only a hint: files under /proc say 0, and a file may grow while we read.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(file.size()) + 1);
-    constexpr std::size_t Chunk = 1024 * 1024;
+    constexpr std::size_t Chunk = std::size_t{1} << 20;
     for (;;) {
         const std::size_t have = bytes.size();
         const std::size_t room = bytes.capacity() - have;

@@ -6,6 +6,7 @@
 #include "OpenDialog.h"
 #include "QtStrings.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QScreen>
 
@@ -21,6 +22,15 @@ QFont pixelFont(const QString &family, int pixelSize)
     return font;
 }
 
+// Qt takes a window built on a plain QWidget for a pane of some other window ("filler" to
+// screen readers); ours is a top-level window with a title, a frame.
+QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm8") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm8::TForm8(QWidget *parent)
@@ -28,6 +38,9 @@ TForm8::TForm8(QWidget *parent)
     , MainForm(toolkit(Application::errorReport(), *this))
     , ui(std::make_unique<Ui::TForm8>())
 {
+    // Before setupUi, whose title change makes an active screen reader ask for the window.
+    static const bool accessibleFormInstalled = (QAccessible::installFactory(accessibleForm), true);
+    Q_UNUSED(accessibleFormInstalled);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);

@@ -1,11 +1,24 @@
 #include "Application.h"
 #include "Identity.h"
 #include "OpenDialog.h"
+#include "StyleManager.h"
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTreeView>
+
+namespace {
+
+// The folder of texts that the Open dialog's columns are measured on, and its subfolder.
+const int ColumnsFolderEntries = 45;
+
+} // namespace
 
 class TestOpen : public QObject
 {
@@ -19,6 +32,8 @@ private slots:
     void dialogSettings();
     void allFilesEntryShowsNamesWithoutADot();
     void dialogKeepsTheWorkingDirectory();
+    void dialogShowsWholeColumns_data();
+    void dialogShowsWholeColumns();
     void loadsTextAndNamesTheFile_data();
     void loadsTextAndNamesTheFile();
     void reopeningTheSameFileChangesNothing();
@@ -45,6 +60,30 @@ void TestOpen::initTestCase()
 {
     QVERIFY(folder.isValid());
     applyIdentity();
+
+    // For the dialog's columns: texts of all sizes up to a gigabyte, sparse so that they
+    // take no room, with dates of wide months and hours, and enough of them for a scroll bar.
+    const QDir texts(folder.filePath("columns"));
+    QVERIFY(texts.mkpath("teksty"));
+    struct Fixture {
+        QString name;
+        qint64 size;
+        QDateTime modified;
+    };
+    QList<Fixture> fixtures = {
+        {"duzy tekst do cwiczen.txt", 17'000'000, QDateTime(QDate(2024, 9, 30), QTime(23, 59, 59))},
+        {"krotki.txt", 13, QDateTime(QDate(2025, 12, 16), QTime(4, 57, 20))},
+        {"liczby.txt", 108'894, QDateTime(QDate(2023, 5, 28), QTime(18, 8, 8))},
+        {"ksiazka.txt", qint64(1023) * 1024 * 1024, QDateTime(QDate(2022, 11, 22), QTime(22, 22, 22))},
+    };
+    for (int i = 1; fixtures.size() + 1 < ColumnsFolderEntries; ++i)
+        fixtures.append({QStringLiteral("tekst-%1.txt").arg(i, 2, 10, QLatin1Char('0')), i * 1000, QDateTime(QDate(2024, 2, i % 28 + 1), QTime(i % 24, 0))});
+    for (const Fixture &fixture : fixtures) {
+        QFile file(texts.filePath(fixture.name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(fixture.size));
+        QVERIFY(file.setFileTime(fixture.modified, QFileDevice::FileModificationTime));
+    }
 }
 
 void TestOpen::init()
@@ -119,6 +158,63 @@ void TestOpen::dialogKeepsTheWorkingDirectory()
     });
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QCOMPARE(QDir::currentPath(), before);
+}
+
+void TestOpen::dialogShowsWholeColumns_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("first opening") << QString();
+    QTest::newRow("columns narrowed at an earlier opening") << QStringLiteral("narrow columns");
+    QTest::newRow("dialog shrunk at an earlier opening") << QStringLiteral("small dialog");
+}
+
+// Under the skin, as in the program: names, sizes, types and dates of plain files are shown
+// whole, in a folder long enough for a scroll bar.
+void TestOpen::dialogShowsWholeColumns()
+{
+    QFETCH(QString, before);
+    QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    fixture.create();
+    QVERIFY(fixture.show());
+
+    const QDir texts(folder.filePath("columns"));
+    QFileDialog *dialog = form()->openDialog;
+    auto view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QHeaderView *header = view->header();
+    if (before == QLatin1String("narrow columns")) {
+        for (int column = 0; column < header->count(); ++column)
+            header->resizeSection(column, 30);
+    } else if (before == QLatin1String("small dialog")) {
+        dialog->resize(300, 250);
+    }
+    dialog->setDirectory(texts.path());
+
+    bool checked = false;
+    QTimer::singleShot(0, dialog, [&] {
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        // The folder is read in the background; the scroll bar comes with its files.
+        QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == ColumnsFolderEntries; }));
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect screen = dialog->screen()->availableGeometry();
+        QVERIFY2(screen.contains(dialog->geometry()), qPrintable(QStringLiteral("%1 px wide").arg(dialog->width())));
+        // Grown, and still centred over the window.
+        QVERIFY2(std::abs(dialog->geometry().center().x() - form()->geometry().center().x()) <= 1, qPrintable(QStringLiteral("%1 over %2").arg(dialog->geometry().center().x()).arg(form()->geometry().center().x())));
+        const QAbstractItemView &items = *view;
+        // What the column's texts and its title need, against what of it the view shows.
+        for (int column = 0; column < header->count(); ++column) {
+            const int needed = std::max(items.sizeHintForColumn(column), header->sectionSizeHint(column));
+            const int shown = std::min(header->sectionSize(column), view->viewport()->width() - header->sectionViewportPosition(column));
+            const QString figure = QStringLiteral("column %1: %2 px shown, %3 needed").arg(column).arg(shown).arg(needed);
+            qInfo("%s", qPrintable(figure));
+            QVERIFY2(shown >= needed, qPrintable(figure));
+        }
+        checked = true;
+    });
+    QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
+    QVERIFY2(checked || QTest::currentTestFailed(), "the dialog never showed");
 }
 
 void TestOpen::loadsTextAndNamesTheFile_data()

@@ -1,23 +1,41 @@
 // The pictures and the skin as the window finds them in the resources: glyph shapes and
-// colours, icon sizes, and the skin applied to a window laid out like the real one.
+// colours, icon sizes, the skin applied to the program's own window, and the
+// contrast of every text of the Open dialog and the message boxes under the skin.
 
+#include "Application.h"
 #include "Commands.h"
 #include "Memo.h"
 #include "StatusBar.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -95,107 +113,196 @@ double worstContrast(const QImage &image, const QRect &area, const QColor &colou
     return worst;
 }
 
-class ProbeTrackBar : public TrackBar
-{
-public:
-    using TrackBar::TrackBar;
-    using TrackBar::initStyleOption;
-
-    QRect handleRect() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    }
-
-    int styleThumbLength() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        return style()->pixelMetric(QStyle::PM_SliderLength, &option, this);
-    }
+// Where a control draws text, in a picture of its window.
+struct TextSample {
+    QImage image;
+    QList<QRect> areas;
 };
+
+// How a text stands out from its ground. The ground of each pixel row is the row's commonest
+// colour, the text's colour the pixel that differs most from its row's ground (a fully inked
+// stroke), and the ratio the lowest contrast of that colour against the ground of any row.
+struct TextContrast {
+    double ratio = std::numeric_limits<double>::infinity();
+    QColor text;
+    QColor ground;
+    int inkPixels = 0;
+};
+
+TextContrast measureArea(const QImage &image, const QRect &area)
+{
+    TextContrast result;
+    QList<QColor> grounds;
+    double strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000];
+        const auto commonest = std::max_element(counts.constKeyValueBegin(), counts.constKeyValueEnd(),
+                                                [](const auto &a, const auto &b) { return a.second < b.second; });
+        const QColor ground = QColor::fromRgb(commonest->first);
+        grounds.append(ground);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+            const double ratio = contrast(pixel, ground);
+            result.inkPixels += ratio >= 1.5;
+            if (ratio > strongest) {
+                strongest = ratio;
+                result.text = pixel;
+            }
+        }
+    }
+    for (const QColor &ground : grounds) {
+        if (contrast(result.text, ground) < result.ratio) {
+            result.ratio = contrast(result.text, ground);
+            result.ground = ground;
+        }
+    }
+    return result;
+}
+
+// The least readable of the sample's areas.
+TextContrast measureText(const TextSample &sample)
+{
+    const QImage image = sample.image.convertToFormat(QImage::Format_RGB32);
+    TextContrast worst;
+    for (const QRect &area : sample.areas) {
+        const TextContrast measured = measureArea(image, area & image.rect());
+        if (measured.ratio <= worst.ratio)
+            worst = measured;
+    }
+    return worst;
+}
+
+// Areas given in the widget's coordinates, in a picture of its whole window: a control that
+// paints no ground of its own shows the window's.
+TextSample sampleOf(QWidget *widget, const QList<QRect> &areas)
+{
+    QWidget *window = widget->window();
+    const QPoint offset = widget->mapTo(window, QPoint(0, 0));
+    TextSample sample{window->grab().toImage(), {}};
+    for (const QRect &area : areas)
+        sample.areas.append(area.translated(offset));
+    return sample;
+}
+
+QRect inside(const QWidget *widget, int margin)
+{
+    return widget->rect().adjusted(margin, margin, -margin, -margin);
+}
+
+int iconWidth(const QAbstractItemView *view)
+{
+    if (view->iconSize().isValid())
+        return view->iconSize().width();
+    return view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+}
+
+// The text part of each item: an item's icon is left out.
+TextSample itemsSample(QAbstractItemView *view, const QModelIndexList &indexes)
+{
+    QList<QRect> areas;
+    for (const QModelIndex &index : indexes) {
+        QRect area = view->visualRect(index).adjusted(1, 1, -1, -1) & view->viewport()->rect();
+        if (!index.data(Qt::DecorationRole).value<QIcon>().isNull())
+            area.setLeft(area.left() + iconWidth(view) + 16);
+        areas.append(area);
+    }
+    return sampleOf(view->viewport(), areas);
+}
+
+// The box's text field, right of the icon where there is one.
+TextSample comboSample(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    QRect area = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    if (!option.currentIcon.isNull())
+        area.setLeft(area.left() + option.iconSize.width() + 4);
+    return sampleOf(combo, {area.adjusted(1, 1, -1, -1)});
+}
+
+// Each section's label, left of the sort mark.
+TextSample headerSample(QHeaderView *header)
+{
+    QList<QRect> areas;
+    for (int section = 0; section < header->count(); ++section) {
+        const QString label = header->model()->headerData(section, Qt::Horizontal).toString();
+        const int width = std::min(header->fontMetrics().horizontalAdvance(label) + 8, header->sectionSize(section) - 4);
+        areas.append(QRect(header->sectionViewportPosition(section) + 2, 3, width, header->viewport()->height() - 6));
+    }
+    return sampleOf(header->viewport(), areas);
+}
+
+// A button's caption, drawn without the button's icon so that only text stands on the ground.
+TextSample buttonSample(QAbstractButton *button)
+{
+    button->setIcon(QIcon());
+    return sampleOf(button, {inside(button, 4)});
+}
+
+// How a picture stands out: the contrast that at least a stroke's worth of its pixels reach
+// against the ground of their row, taken at groundX beside the picture.
+double pictureContrast(const QImage &image, const QRect &picture, int groundX)
+{
+    QList<double> ratios;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        const QColor ground = QColor::fromRgb(image.pixel(groundX, y));
+        for (int x = picture.left(); x <= picture.right(); ++x)
+            ratios.append(contrast(QColor::fromRgb(image.pixel(x, y)), ground));
+    }
+    std::sort(ratios.begin(), ratios.end(), std::greater<>());
+    return ratios.value(19, 1);
+}
+
+// The text of a menu's item, right of the column of check marks and icons.
+TextSample menuItemSample(QMenu *menu, QAction *action)
+{
+    QRect area = menu->actionGeometry(action).adjusted(1, 1, -1, -1);
+    area.setLeft(area.left() + menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu) + 8);
+    return sampleOf(menu, {area});
+}
+
+// What the style makes of a track bar's thumb, asked the way QSlider asks it.
+QStyleOptionSlider sliderOption(const QSlider &slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = slider.orientation();
+    if (slider.orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    option.upsideDown = slider.invertedAppearance() != (option.direction == Qt::RightToLeft);
+    option.direction = Qt::LeftToRight;
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    return option;
+}
+
+QRect handleRect(const QSlider &slider)
+{
+    const QStyleOptionSlider option = sliderOption(slider);
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+}
+
+int styleThumbLength(const QSlider &slider)
+{
+    const QStyleOptionSlider option = sliderOption(slider);
+    return slider.style()->pixelMetric(QStyle::PM_SliderLength, &option, &slider);
+}
 
 } // namespace
-
-// Stands in for the program's window: the skin finds it by its class and object names.
-class TForm8 : public QWidget
-{
-    Q_OBJECT
-
-public:
-    TForm8()
-    {
-        setObjectName(QStringLiteral("Form8"));
-        setBackgroundRole(QPalette::Button);
-        setFixedSize(574, 399);
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize(11);
-        setFont(font);
-
-        lWord = new QLabel(QStringLiteral("Zorvane"), this);
-        lWord->setObjectName(QStringLiteral("lWord"));
-        lWord->setGeometry(6, 30, 550, 59);
-        lWord->setAlignment(Qt::AlignCenter);
-        QFont big(QStringLiteral("Times New Roman"));
-        big.setPixelSize(48);
-        lWord->setFont(big);
-
-        tbM = addTrackBar(QStringLiteral("tbM"), QRect(7, 123, 549, 30), QSlider::TicksBothSides, 10);
-        tbM->setRange(1, 1000);
-        tbM->setTickInterval(10);
-
-        Label1 = new QLabel(QStringLiteral("Load or paste your text here"), this);
-        Label1->setObjectName(QStringLiteral("Label1"));
-        Label1->setGeometry(8, 183, 139, 13);
-
-        m1 = new Memo(this);
-        m1->setObjectName(QStringLiteral("m1"));
-        m1->setGeometry(6, 202, 550, 119);
-        m1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        m1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-        btnOpen = new SpeedButton(this);
-        btnOpen->setObjectName(QStringLiteral("btnOpen"));
-        btnOpen->setGeometry(6, 331, 80, 41);
-        btnOpen->setText(QStringLiteral("Open"));
-
-        tbSpeed = addTrackBar(QStringLiteral("tbSpeed"), QRect(356, 332, 200, 28), QSlider::TicksAbove, 15);
-        tbSpeed->setRange(200, 1000);
-        tbSpeed->setTickInterval(50);
-
-        lWPM = new QLabel(QStringLiteral("Words per minute: 200"), this);
-        lWPM->setObjectName(QStringLiteral("lWPM"));
-        lWPM->setGeometry(356, 359, 200, 13);
-        lWPM->setAlignment(Qt::AlignCenter);
-
-        sb1 = new StatusBar(this);
-        sb1->setObjectName(QStringLiteral("sb1"));
-        sb1->setGeometry(0, 380, 574, 19);
-        sb1->setSizeGripEnabled(false);
-        sb1->setSimpleText(u"Dokument /home/reader/text.txt");
-    }
-
-    QLabel *lWord;
-    ProbeTrackBar *tbM;
-    QLabel *Label1;
-    Memo *m1;
-    SpeedButton *btnOpen;
-    ProbeTrackBar *tbSpeed;
-    QLabel *lWPM;
-    StatusBar *sb1;
-
-private:
-    ProbeTrackBar *addTrackBar(const QString &name, const QRect &geometry, QSlider::TickPosition ticks, int thumb)
-    {
-        auto trackBar = new ProbeTrackBar(this);
-        trackBar->setObjectName(name);
-        trackBar->setGeometry(geometry);
-        trackBar->setTickPosition(ticks);
-        trackBar->setThumbLength(thumb);
-        return trackBar;
-    }
-};
 
 class TestResources : public QObject
 {
@@ -233,22 +340,71 @@ private slots:
     void trackBarDrawsThumbAndTicks();
     void buttonShowsPressedAndHover();
 
+    void dialogBoxesAreReadable_data();
+    void dialogBoxesAreReadable();
+    void dialogViewsAreReadable_data();
+    void dialogViewsAreReadable();
+    void dialogFieldsAreReadable_data();
+    void dialogFieldsAreReadable();
+    void dialogButtonsAreReadable_data();
+    void dialogButtonsAreReadable();
+    void dialogMenuIsReadable_data();
+    void dialogMenuIsReadable();
+    void dialogMenuShowsItsCheckBox_data();
+    void dialogMenuShowsItsCheckBox();
+    void dialogToolButtonsStandOut_data();
+    void dialogToolButtonsStandOut();
+    void messageBoxIsReadable_data();
+    void messageBoxIsReadable();
+
 private:
     std::unique_ptr<TForm8> showSkinnedWindow();
+    std::unique_ptr<QFileDialog> showSkinnedDialog();
+
+    QTemporaryDir dialogFolder;
 };
 
 void TestResources::initTestCase()
 {
     QVERIFY2(TStyleManager::TrySetStyle(SkinName, false), "the skin is missing from the resources");
+
+    QVERIFY(dialogFolder.isValid());
+    for (const char *name : {"krotki.txt", "liczby.txt"}) {
+        QFile file(dialogFolder.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("Ala ma kota.\n") > 0);
+    }
+    QVERIFY(QDir(dialogFolder.path()).mkdir(QStringLiteral("teksty")));
 }
 
+// The program's own window, with a file named in the status bar.
 std::unique_ptr<TForm8> TestResources::showSkinnedWindow()
 {
     auto window = std::make_unique<TForm8>();
+    FormWidgets(*window).sb1->setSimpleText(u"Dokument/home/reader/text.txt");
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     return window;
+}
+
+// The Open dialog as the window sets it up, on a folder of two texts and a subfolder.
+std::unique_ptr<QFileDialog> TestResources::showSkinnedDialog()
+{
+    auto dialog = std::make_unique<QFileDialog>();
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("Pliki textowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")});
+    dialog->setDirectory(dialogFolder.path());
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    if (!QTest::qWaitForWindowActive(dialog.get()))
+        return nullptr;
+    // The dialog reads the folder in the background.
+    auto view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view || !QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) == 3; }))
+        return nullptr;
+    return dialog;
 }
 
 void TestResources::glyphIsDarkGreyOnTransparent_data()
@@ -512,7 +668,7 @@ void TestResources::wordIsNavyOnAPaleGround()
     QFETCH(QString, howNavy);
     const auto window = showSkinnedWindow();
     QVERIFY(window);
-    QLabel *lWord = window->lWord;
+    QLabel *lWord = FormWidgets(*window).lWord;
     if (howNavy == QLatin1String("sheet")) {
         lWord->setStyleSheet(QStringLiteral("color: #000080;"));
     } else if (howNavy == QLatin1String("palette")) {
@@ -567,6 +723,8 @@ void TestResources::textIsReadable()
         area = QRect(edit->viewport()->mapTo(window.get(), QPoint(0, 0)), edit->viewport()->size());
     } else if (auto button = qobject_cast<QToolButton *>(widget)) {
         text = button->palette().color(QPalette::ButtonText);
+        // The ground without the caption and the glyph beside it.
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setText(QString());
         area.adjust(3, 3, -3, -3);
     } else {
@@ -593,10 +751,10 @@ void TestResources::trackBarKeepsItsThumbLength()
     QFETCH(int, thumb);
     const auto window = showSkinnedWindow();
     QVERIFY(window);
-    auto trackBar = window->findChild<ProbeTrackBar *>(name);
+    auto trackBar = window->findChild<TrackBar *>(name);
     QVERIFY(trackBar);
-    QCOMPARE(trackBar->styleThumbLength(), thumb);
-    QCOMPARE(trackBar->handleRect().width(), thumb);
+    QCOMPARE(styleThumbLength(*trackBar), thumb);
+    QCOMPARE(handleRect(*trackBar).width(), thumb);
 }
 
 void TestResources::trackBarDrawsThumbAndTicks_data()
@@ -613,12 +771,12 @@ void TestResources::trackBarDrawsThumbAndTicks()
     QFETCH(bool, ticksBelow);
     const auto window = showSkinnedWindow();
     QVERIFY(window);
-    auto trackBar = window->findChild<ProbeTrackBar *>(name);
+    auto trackBar = window->findChild<TrackBar *>(name);
     QVERIFY(trackBar);
     trackBar->setValue((trackBar->minimum() + trackBar->maximum()) / 2);
 
     const QImage image = window->grab(trackBar->geometry()).toImage();
-    const QRect handle = trackBar->handleRect();
+    const QRect handle = handleRect(*trackBar);
     QVERIFY(handle.height() >= 10);
 
     // The thumb stands out from the groove it covers: compare it with the groove a quarter
@@ -653,7 +811,7 @@ void TestResources::buttonShowsPressedAndHover()
 {
     const auto window = showSkinnedWindow();
     QVERIFY(window);
-    SpeedButton *button = window->btnOpen;
+    SpeedButton *button = FormWidgets(*window).btnOpen;
     button->setText(QString());
     const QRect inside = button->geometry().adjusted(3, 3, -3, -3);
     auto meanLuminance = [&] {
@@ -677,5 +835,398 @@ void TestResources::buttonShowsPressedAndHover()
     QVERIFY2(pressed < normal - 0.04, qPrintable(QStringLiteral("%1 -> %2").arg(normal).arg(pressed)));
 }
 
-QTEST_MAIN(TestResources)
+namespace {
+
+const double ReadableText = 4.5;
+
+// Records the figure and fails below the minimum, or where nothing stands out at all.
+void verifyContrast(const TextSample &sample, double minimum)
+{
+    const TextContrast measured = measureText(sample);
+    const QString figure = QStringLiteral("%1 on %2, %3:1, %4 ink pixels")
+                               .arg(measured.text.name(), measured.ground.name())
+                               .arg(measured.ratio, 0, 'f', 2)
+                               .arg(measured.inkPixels);
+    qInfo("%s: %s", QTest::currentDataTag(), qPrintable(figure));
+    QVERIFY2(measured.inkPixels >= 10, qPrintable(QStringLiteral("nothing drawn: ") + figure));
+    QVERIFY2(measured.ratio >= minimum, qPrintable(figure));
+}
+
+// A window of our own takes the focus, so that the dialog draws itself as inactive.
+std::unique_ptr<QWidget> activateOtherWindow()
+{
+    auto other = std::make_unique<QWidget>();
+    other->resize(100, 100);
+    other->show();
+    other->activateWindow();
+    if (!QTest::qWaitForWindowActive(other.get()))
+        return nullptr;
+    return other;
+}
+
+} // namespace
+
+void TestResources::dialogBoxesAreReadable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("state");
+    for (const auto &[box, name] : {std::pair("Look in", "lookInCombo"), std::pair("Files of type", "fileTypeCombo")}) {
+        for (const char *state : {"normal", "disabled", "list", "highlighted in the list"})
+            QTest::addRow("%s box, %s", box, state) << QString::fromLatin1(name) << QString::fromLatin1(state);
+    }
+    // "Recent Places": an entry that cannot be chosen.
+    QTest::newRow("Look in box, heading in the list") << QStringLiteral("lookInCombo") << QStringLiteral("heading");
+}
+
+void TestResources::dialogBoxesAreReadable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, state);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto box = dialog->findChild<QComboBox *>(name);
+    QVERIFY(box);
+
+    if (state == QLatin1String("normal") || state == QLatin1String("disabled")) {
+        box->setEnabled(state == QLatin1String("normal"));
+        verifyContrast(comboSample(box), ReadableText);
+        return;
+    }
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    // The list highlights the box's current entry.
+    const int current = box->currentIndex();
+    int row = state == QLatin1String("list") ? (current == 0 ? 1 : 0) : current;
+    if (state == QLatin1String("heading")) {
+        row = -1;
+        for (int entry = 0; entry < box->count() && row < 0; ++entry) {
+            if (!(box->model()->flags(box->model()->index(entry, box->modelColumn())) & Qt::ItemIsEnabled))
+                row = entry;
+        }
+    }
+    const QModelIndex entry = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
+    QVERIFY(entry.isValid());
+    const TextSample sample = itemsSample(list, {entry});
+    box->hidePopup();
+    verifyContrast(sample, ReadableText);
+}
+
+void TestResources::dialogViewsAreReadable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("state");
+    for (const auto &[view, name] : {std::pair("file list", "treeView"), std::pair("file icons", "listView"),
+                                     std::pair("places", "sidebar")}) {
+        for (const char *state : {"item", "selected item", "selected item, window inactive"})
+            QTest::addRow("%s, %s", view, state) << QString::fromLatin1(name) << QString::fromLatin1(state);
+    }
+    QTest::newRow("file list header") << QStringLiteral("treeView") << QStringLiteral("header");
+    QTest::newRow("file list header, window inactive") << QStringLiteral("treeView")
+                                                       << QStringLiteral("header, window inactive");
+}
+
+void TestResources::dialogViewsAreReadable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, state);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto view = dialog->findChild<QAbstractItemView *>(name);
+    QVERIFY(view);
+    if (name == QLatin1String("listView"))
+        dialog->setViewMode(QFileDialog::List);
+
+    std::unique_ptr<QWidget> other;
+    if (state.endsWith(QLatin1String("window inactive"))) {
+        other = activateOtherWindow();
+        QVERIFY(other);
+    }
+    if (state.startsWith(QLatin1String("header"))) {
+        auto tree = qobject_cast<QTreeView *>(view);
+        QVERIFY(tree);
+        verifyContrast(headerSample(tree->header()), ReadableText);
+        return;
+    }
+
+    // The last entry is a file, which has text in every column.
+    const QModelIndex root = view->rootIndex();
+    const int last = view->model()->rowCount(root) - 1;
+    QVERIFY(last >= 1);
+    QModelIndexList row;
+    for (int column = 0; column < view->model()->columnCount(root); ++column) {
+        const QModelIndex index = view->model()->index(last, column, root);
+        if (!view->visualRect(index).isEmpty())
+            row.append(index);
+    }
+    QVERIFY(!row.isEmpty());
+    if (state.startsWith(QLatin1String("selected"))) {
+        view->selectionModel()->setCurrentIndex(row.constFirst(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        view->selectionModel()->clearSelection();
+        view->selectionModel()->setCurrentIndex(view->model()->index(0, 0, root), QItemSelectionModel::NoUpdate);
+    }
+    verifyContrast(itemsSample(view, row), ReadableText);
+}
+
+void TestResources::dialogFieldsAreReadable_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *state : {"typed", "selected", "disabled", "suggestion", "highlighted suggestion"})
+        QTest::addRow("file name, %s", state) << QString::fromLatin1(state);
+    QTest::newRow("labels") << QStringLiteral("labels");
+}
+
+void TestResources::dialogFieldsAreReadable()
+{
+    QFETCH(QString, state);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+
+    if (state == QLatin1String("labels")) {
+        QList<QRect> areas;
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            auto label = dialog->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(label);
+            areas.append(QRect(label->mapTo(dialog.get(), QPoint(0, 0)), label->size()));
+        }
+        verifyContrast(sampleOf(dialog.get(), areas), ReadableText);
+        return;
+    }
+    edit->setFocus();
+    if (state.contains(QLatin1String("suggestion"))) {
+        // The dialog offers the names that begin with what is typed.
+        QTest::keyClicks(edit, QStringLiteral("k"));
+        QAbstractItemView *popup = edit->completer() ? edit->completer()->popup() : nullptr;
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible() && popup->model()->rowCount() >= 1);
+        const QModelIndex first = popup->model()->index(0, 0);
+        if (state.startsWith(QLatin1String("highlighted")))
+            popup->setCurrentIndex(first);
+        verifyContrast(itemsSample(popup, {first}), ReadableText);
+        return;
+    }
+    // The text alone: a selection's ground is its highlight, not the field around it.
+    edit->setText(QStringLiteral("krotki.txt"));
+    edit->setCursorPosition(0);
+    const QRect start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    edit->end(false);
+    const QRect text(QPoint(start.center().x() + 2, start.top() + 1), QPoint(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - 2, start.bottom() - 1));
+    if (state == QLatin1String("selected"))
+        edit->selectAll();
+    edit->setEnabled(state != QLatin1String("disabled"));
+    verifyContrast(sampleOf(edit, {text}), ReadableText);
+}
+
+void TestResources::dialogButtonsAreReadable_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("state");
+    // Hovering lightens a button's ground; pressing darkens it.
+    for (const char *state : {"normal", "disabled", "pressed"})
+        QTest::addRow("Open, %s", state) << int(QDialogButtonBox::Open) << QString::fromLatin1(state);
+    for (const char *state : {"normal", "pressed"})
+        QTest::addRow("Cancel, %s", state) << int(QDialogButtonBox::Cancel) << QString::fromLatin1(state);
+}
+
+void TestResources::dialogButtonsAreReadable()
+{
+    QFETCH(int, button);
+    QFETCH(QString, state);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QPushButton *pushButton = buttons->button(QDialogButtonBox::StandardButton(button));
+    QVERIFY(pushButton);
+    auto edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+
+    // Open waits for a file name.
+    edit->setText(state == QLatin1String("disabled") ? QString() : QStringLiteral("krotki.txt"));
+    QCOMPARE(pushButton->isEnabled(), state != QLatin1String("disabled"));
+    pushButton->setDown(state == QLatin1String("pressed"));
+    verifyContrast(buttonSample(pushButton), ReadableText);
+}
+
+void TestResources::dialogMenuIsReadable_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *state : {"item", "disabled item", "highlighted item", "highlighted disabled item"})
+        QTest::newRow(state) << QString::fromLatin1(state);
+}
+
+void TestResources::dialogMenuIsReadable()
+{
+    QFETCH(QString, state);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+
+    const QModelIndex file = view->model()->index(2, 0, view->rootIndex());
+    QVERIFY(file.isValid());
+
+    TextSample sample;
+    bool shown = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        // The dialog disables Rename, the first item, in a folder we may not write to; here
+        // the test disables it.
+        const QList<QAction *> items = menu->actions();
+        QAction *item = items.value(state.contains(QLatin1String("disabled")) ? 0 : items.size() - 1);
+        if (item && QTest::qWaitForWindowExposed(menu)) {
+            item->setEnabled(!state.contains(QLatin1String("disabled")));
+            if (state.startsWith(QLatin1String("highlighted")))
+                menu->setActiveAction(item);
+            sample = menuItemSample(menu, item);
+        }
+        menu->close();
+    });
+    emit view->customContextMenuRequested(view->visualRect(file).center());
+    QTRY_VERIFY(shown);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY2(!sample.areas.isEmpty(), "the menu has no such item");
+    verifyContrast(sample, ReadableText);
+}
+
+void TestResources::dialogMenuShowsItsCheckBox_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("unticked") << false;
+    QTest::newRow("ticked") << true;
+}
+
+// Show hidden files is ticked or not: its box is a picture, which needs 3:1 on the menu.
+void TestResources::dialogMenuShowsItsCheckBox()
+{
+    QFETCH(bool, ticked);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+
+    double reached = 0;
+    bool found = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction *> items = menu->actions();
+        const auto item = std::find_if(items.begin(), items.end(), [](QAction *action) { return action->isCheckable(); });
+        found = item != items.end() && QTest::qWaitForWindowExposed(menu);
+        if (found) {
+            const QRect geometry = menu->actionGeometry(*item);
+            const QRect column(geometry.left() + 2, geometry.top() + 1, 22, geometry.height() - 2);
+            (*item)->setChecked(false);
+            const QImage empty = menu->grab().toImage();
+            if (!ticked) {
+                // The box against the menu's ground at its left edge.
+                reached = pictureContrast(empty, column, geometry.left() + 1);
+            } else {
+                // The tick against the empty box under it.
+                (*item)->setChecked(true);
+                const QImage tick = menu->grab().toImage();
+                QList<double> ratios;
+                for (int y = column.top(); y <= column.bottom(); ++y) {
+                    for (int x = column.left(); x <= column.right(); ++x)
+                        ratios.append(contrast(QColor::fromRgb(tick.pixel(x, y)), QColor::fromRgb(empty.pixel(x, y))));
+                }
+                std::sort(ratios.begin(), ratios.end(), std::greater<>());
+                reached = ratios.value(9, 1);
+            }
+        }
+        menu->close();
+    });
+    emit view->customContextMenuRequested(QPoint(view->viewport()->width() / 2, view->viewport()->height() - 5));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY2(found, "no menu with a check box");
+    qInfo("%s: %.2f:1", QTest::currentDataTag(), reached);
+    QVERIFY2(reached >= 3, qPrintable(QString::number(reached)));
+}
+
+void TestResources::dialogToolButtonsStandOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enabled");
+    for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton", "listModeButton", "detailModeButton"}) {
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << true;
+        QTest::addRow("%s, disabled", name) << QString::fromLatin1(name) << false;
+    }
+}
+
+// The dialog's tool buttons show pictures, not text: a picture needs 3:1 against its ground.
+void TestResources::dialogToolButtonsStandOut()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, enabled);
+    const auto dialog = showSkinnedDialog();
+    QVERIFY(dialog);
+    auto button = dialog->findChild<QToolButton *>(name);
+    QVERIFY(button);
+    button->setEnabled(enabled);
+
+    QRect picture(QPoint(0, 0), button->iconSize());
+    picture.moveCenter(button->rect().center());
+    picture.translate(button->mapTo(dialog.get(), QPoint(0, 0)));
+    // The button's ground just inside its border.
+    const double reached = pictureContrast(dialog->grab().toImage(), picture, button->mapTo(dialog.get(), QPoint(3, 0)).x());
+    qInfo("%s: %.2f:1 in 20 pixels", QTest::currentDataTag(), reached);
+    QVERIFY2(reached >= 3, qPrintable(QString::number(reached)));
+}
+
+void TestResources::messageBoxIsReadable_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("part");
+    for (const char *box : {"error report", "style not found"}) {
+        for (const char *part : {"text", "button", "pressed button"})
+            QTest::addRow("%s, %s", box, part) << QString::fromLatin1(box) << QString::fromLatin1(part);
+    }
+}
+
+void TestResources::messageBoxIsReadable()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, part);
+    TextSample sample;
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto messageBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!messageBox)
+            return;
+        shown = true;
+        if (QTest::qWaitForWindowExposed(messageBox)) {
+            QAbstractButton *button = messageBox->buttons().constFirst();
+            if (part == QLatin1String("text")) {
+                auto label = messageBox->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                sample = sampleOf(label, {label->rect()});
+            } else {
+                button->setDown(part == QLatin1String("pressed button"));
+                sample = buttonSample(button);
+            }
+        }
+        messageBox->done(0);
+    });
+    if (box == QLatin1String("error report"))
+        Application::errorReport().reportMessage(u"Cannot open file \"/home/reader/text.txt\". Permission denied");
+    else
+        QVERIFY(!TStyleManager::TrySetStyle(QStringLiteral("No Such Skin"), true));
+    QVERIFY(shown);
+    QVERIFY(!sample.areas.isEmpty());
+    verifyContrast(sample, ReadableText);
+}
+
+int main(int argc, char *argv[])
+{
+    // The program's own application object: it changes how the skin reaches the controls.
+    Application application(argc, argv);
+    TestResources test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_resources.moc"

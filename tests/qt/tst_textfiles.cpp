@@ -12,7 +12,6 @@
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
-#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -21,11 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString units(std::initializer_list<char16_t> codeUnits)
-{
-    return QString(reinterpret_cast<const QChar *>(codeUnits.begin()), qsizetype(codeUnits.size()));
-}
 
 const QString TooLarge = QStringLiteral("Text exceeds memo capacity");
 

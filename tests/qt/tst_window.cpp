@@ -5,6 +5,7 @@
 #include "StyleManager.h"
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -93,6 +94,7 @@ private slots:
     void controlsStandWhereTheLayoutPutsThem();
     void windowIsFixedWithOnlyACloseBox();
     void windowOpensCentred();
+    void windowIsAFrameToAssistiveTools();
     void fonts();
     void fontsResolveToMatchingFaces();
     void slidersStartWithTheirLayoutValues();
@@ -204,6 +206,24 @@ void TestWindow::windowOpensCentred()
     const QPoint windowCentre = form()->frameGeometry().center();
     QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("window centre %1,%2").arg(windowCentre.x()).arg(windowCentre.y())));
+}
+
+void TestWindow::windowIsAFrameToAssistiveTools()
+{
+    showForm();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QString("Zorvane"));
+    QVERIFY(window->parent());
+    QCOMPARE(window->parent()->role(), QAccessible::Application);
+
+    // The controls are still the window's own.
+    QAccessibleInterface *position = QAccessible::queryAccessibleInterface(ui().tbM);
+    QVERIFY(position);
+    QCOMPARE(position->parent(), window);
+    QVERIFY(window->indexOfChild(position) >= 0);
+    QCOMPARE(window->child(window->indexOfChild(position)), position);
 }
 
 void TestWindow::fonts()

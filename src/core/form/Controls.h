@@ -47,7 +47,7 @@ class MemoControl
 {
 public:
     // The most code units the text box takes, however the text comes in.
-    static constexpr std::size_t Capacity = 16 * 1024 * 1024;
+    static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
 
     // Valid until the text changes.
     virtual std::u16string_view Text() const = 0;
@@ -99,6 +99,8 @@ class MessageLoop
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The time the waits are measured in; a test keeps a clock of its own.
+    virtual Clock::time_point now() { return Clock::now(); }
     // Blocks the thread until `time`, as closely as the system allows.
     virtual void sleepUntil(Clock::time_point time) = 0;
     // Handles every pending input and window message, which may run any handler, then

@@ -132,13 +132,13 @@ void MainForm::setPosition(int position)
 void MainForm::showWord(std::u16string_view word)
 {
     lWord->setCaption(word);
-    m_toolkit.loop.sleepUntil(m_pacer.wordDue(MessageLoop::Clock::now()));
+    m_toolkit.loop.sleepUntil(m_pacer.wordDue(m_toolkit.loop.now()));
     lWord->repaintNow();
 }
 
 void MainForm::wait(int milliseconds)
 {
-    m_toolkit.loop.sleepUntil(m_pacer.waitEnd(MessageLoop::Clock::now(), std::chrono::milliseconds(milliseconds)));
+    m_toolkit.loop.sleepUntil(m_pacer.waitEnd(m_toolkit.loop.now(), std::chrono::milliseconds(milliseconds)));
 }
 
 void MainForm::pumpEvents()

@@ -1,0 +1,784 @@
+#include "CoreTest.h"
+#include "ErrorReport.h"
+#include "FakeControls.h"
+#include "FakeSettingsKey.h"
+#include "Failure.h"
+#include "MainForm.h"
+#include "TextDecoding.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Texts = std::vector<std::u16string>;
+using Button = ErrorReport::Button;
+
+namespace {
+
+class Form final : public MainForm
+{
+public:
+    using MainForm::MainForm;
+};
+
+// The main window on fake controls with their layout values, wired the way the window
+// wires them: both sliders notify tbSpeedChange, the text box m1Change, the close box
+// closeRequested.
+struct Window
+{
+    Window()
+    {
+        form.tbM = &tbM;
+        form.tbSpeed = &tbSpeed;
+        form.lWord = &lWord;
+        form.lWPM = &lWPM;
+        form.m1 = &m1;
+        form.sb1 = &sb1;
+        form.od1 = &od1;
+        tbM.onChange = [this] { form.tbSpeedChange(); };
+        tbSpeed.onChange = [this] { form.tbSpeedChange(); };
+        m1.onChange = [this] { form.m1Change(); };
+        window.closeEvent = [this] { return form.closeRequested(); };
+        loop.wordOnDisplay = [this] { return lWord.caption; };
+    }
+
+    // Created, then shown.
+    void start()
+    {
+        form.FormCreate();
+        form.FormShow();
+    }
+
+    int delay() const { return form.playbackState().Delay; }
+
+    FakeTextFiles files;
+    TextDecoding::Windows1252 ansi;
+    FakeSettingsKey registry;
+    FakeErrorReport errors;
+    FakeMessageLoop loop;
+    FakeWindow window;
+    FakeTrackBar tbM{1, 1000, 1, 10};
+    FakeTrackBar tbSpeed{200, 1000, 200, 50};
+    FakeLabel lWord{loop, u""};
+    FakeLabel lWPM{loop, u"Words per minute"};
+    FakeMemo m1;
+    FakeStatusBar sb1;
+    FakeFileChooser od1;
+    Form form{MainForm::Toolkit{files, ansi, registry, errors, loop, window}};
+};
+
+// alpha, two spaces, beta, CR LF, gamma, CR LF: 20 code units.
+const std::u16string TwentyUnits = u"alpha  beta\r\ngamma\r\n";
+
+// Started, at 1000 words per minute.
+struct FastWindow : Window
+{
+    FastWindow()
+    {
+        start();
+        tbSpeed.setPosition(1000);
+    }
+};
+
+long long msBetween(MessageLoop::Clock::time_point from, MessageLoop::Clock::time_point to)
+{
+    return CoreTest::milliseconds(to - from);
+}
+
+} // namespace
+
+TEST_SUITE("MainForm: speed and position values")
+{
+    TEST_CASE_FIXTURE(Window, "FormShow computes Delay and the speed label")
+    {
+        CHECK(delay() == 0);
+        start();
+        CHECK(delay() == 300);
+        CHECK(lWPM.caption == u"Words per minute: 200");
+    }
+
+    TEST_CASE_FIXTURE(Window, "a speed change sets Delay and the speed label")
+    {
+        struct Row {
+            const char *name;
+            int speed;
+            int delay;
+            std::u16string caption;
+        };
+        const Row rows[] = {
+            {"960, half rounds to even", 960, 62, u"Words per minute: 960"},
+            {"320, half rounds to even", 320, 188, u"Words per minute: 320"},
+            {"above the range clamps to 1000", 1200, 60, u"Words per minute: 1000"},
+            {"below the range stays at 200", 50, 300, u"Words per minute: 200"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                start();
+                tbSpeed.setPosition(row.speed);
+                CHECK(delay() == row.delay);
+                CHECK(lWPM.caption == row.caption);
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(Window, "the first character sets the range to 1..1")
+    {
+        start();
+        m1.setText(u"a");
+        CHECK(tbM.Min() == 1);
+        CHECK(tbM.Max() == 1);
+        CHECK(tbM.Position() == 1);
+        CHECK(tbM.Frequency() == 0);
+        CHECK(tbM.notifications == 0);
+
+        m1.setText(u"a\r\n");
+        CHECK(tbM.Max() == 3); // the line break counts 2
+    }
+
+    TEST_CASE_FIXTURE(Window, "a shorter text pulls the position down with one notification")
+    {
+        start();
+        m1.setText(std::u16string(5000, u'x'));
+        tbM.setPosition(3000);
+        const int before = tbM.notifications;
+        m1.setText(std::u16string(1000, u'y'));
+        CHECK(tbM.Max() == 1000);
+        CHECK(tbM.Position() == 1000);
+        CHECK(tbM.Frequency() == 100);
+        CHECK(tbM.notifications == before + 1);
+    }
+
+    TEST_CASE_FIXTURE(Window, "emptying the text keeps the range and the position")
+    {
+        start();
+        m1.setText(std::u16string(35, u'x'));
+        tbM.setPosition(20);
+        m1.setText(u"");
+        CHECK(tbM.Max() == 35);
+        CHECK(tbM.Position() == 20);
+        CHECK(tbM.Frequency() == 4);
+    }
+}
+
+TEST_SUITE("MainForm: settings")
+{
+    TEST_CASE_FIXTURE(Window, "FormCreate restores the speed and the position")
+    {
+        struct Row {
+            const char *name;
+            std::map<std::u16string, std::int32_t> stored;
+            int speed;
+            int position;
+            int maximum;
+            int frequency;
+        };
+        const Row rows[] = {
+            {"both", {{u"Speed", 480}, {u"Position", 40}}, 480, 40, 1000, 10},
+            {"nothing stored", {}, 200, 1, 1000, 10},
+            {"speed only", {{u"Speed", 480}}, 480, 1, 1000, 10},
+            {"position only is not read", {{u"Position", 40}}, 200, 1, 1000, 10},
+            {"a speed above the range", {{u"Speed", 5000}, {u"Position", 40}}, 1000, 40, 1000, 10},
+            {"a speed below the range", {{u"Speed", 50}, {u"Position", 40}}, 200, 40, 1000, 10},
+            {"a position below the range", {{u"Speed", 480}, {u"Position", -3}}, 480, 1, 1000, 10},
+            {"a position at the layout maximum", {{u"Speed", 480}, {u"Position", 1000}}, 480, 1000, 1000, 10},
+            // Clamped to the empty text box's layout range, the position of a long text
+            // would be lost before any text is loaded.
+            {"a position beyond the layout range widens it", {{u"Speed", 480}, {u"Position", 5000}}, 480, 5000,
+             5000, 500},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                registry.values = row.stored;
+                form.FormCreate();
+                CHECK(tbSpeed.Position() == row.speed);
+                CHECK(tbM.Position() == row.position);
+                CHECK(tbM.Max() == row.maximum);
+                CHECK(tbM.Frequency() == row.frequency);
+                CHECK_FALSE(registry.isOpen());
+                CHECK(errors.shown.empty());
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(Window, "FormCreate without a key keeps the layout values")
+    {
+        registry.openFails = true;
+        start();
+        CHECK(tbSpeed.Position() == 200);
+        CHECK(tbM.Position() == 1);
+        CHECK(delay() == 300);
+        CHECK(errors.shown.empty());
+    }
+
+    TEST_CASE_FIXTURE(Window, "a restored speed shows once the window is")
+    {
+        registry.values = {{u"Speed", 480}, {u"Position", 40}};
+        start();
+        CHECK(lWPM.caption == u"Words per minute: 480");
+        CHECK(delay() == 125);
+    }
+
+    TEST_CASE_FIXTURE(Window, "a stored position beyond the layout range outlives the empty text box")
+    {
+        registry.values = {{u"Speed", 480}, {u"Position", 5000}};
+        start();
+        REQUIRE(tbM.Position() == 5000);
+        form.FormClose();
+        CHECK(registry.values[u"Position"] == 5000);
+
+        m1.setText(std::u16string(6000, u'x'));
+        CHECK(tbM.Max() == 6000);
+        CHECK(tbM.Position() == 5000);
+        m1.setText(std::u16string(100, u'x'));
+        CHECK(tbM.Position() == 100);
+    }
+
+    TEST_CASE_FIXTURE(Window, "FormClose writes Speed, then Position")
+    {
+        start();
+        tbSpeed.setPosition(700);
+        m1.setText(std::u16string(400, u'x'));
+        tbM.setPosition(321);
+        registry.calls.clear();
+        form.FormClose();
+        CHECK(registry.calls
+              == Texts{u"OpenKey Tavrik\\Zorvane canCreate", u"WriteInteger Speed 700", u"WriteInteger Position 321",
+                       u"CloseKey"});
+    }
+
+    TEST_CASE_FIXTURE(Window, "a failed FormClose throws the store's failure")
+    {
+        start();
+        registry.openFails = true;
+        CHECK(CoreTest::messageThrown<Failure>([this] { form.FormClose(); }) == u"Failed to set data for 'Speed'");
+    }
+}
+
+TEST_SUITE("MainForm: closing")
+{
+    TEST_CASE_FIXTURE(Window, "an idle window saves once and may close")
+    {
+        start();
+        CHECK(form.closeRequested());
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+        CHECK(registry.callsOf(u"WriteInteger Position") == 1);
+        CHECK(errors.shown.empty());
+        CHECK(window.closes == 0);
+    }
+
+    // A settings folder that cannot be written must not keep the user from leaving.
+    TEST_CASE_FIXTURE(Window, "a failed save is reported once and the window closes all the same")
+    {
+        start();
+        registry.openFails = true;
+        CHECK(form.closeRequested());
+        REQUIRE(errors.shown.size() == 1);
+        CHECK(errors.shown[0].text == u"Failed to set data for 'Speed'");
+        CHECK(errors.shown[0].button == Button::Ok);
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "a close during playback saves once, ends it after the word, then closes")
+    {
+        struct Row {
+            const char *name;
+            bool saveFails;
+        };
+        const Row rows[] = {{"the save succeeds", false}, {"the save fails", true}};
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                registry.openFails = row.saveFails;
+                m1.setText(u"one two three four");
+                std::vector<bool> answers;
+                loop.whileShowing(u"two", [&] {
+                    // The user clicks the close box twice.
+                    answers.push_back(form.closeRequested());
+                    answers.push_back(form.closeRequested());
+                });
+                form.akPlayExecute();
+
+                CHECK(answers == std::vector<bool>{false, false});
+                CHECK(lWord.painted() == Texts{u"one", u"two"});
+                CHECK_FALSE(form.isPlaying());
+                CHECK(window.closes == 1);
+                CHECK(window.accepted == std::vector<bool>{true});
+                CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+                if (row.saveFails) {
+                    CHECK(errors.texts() == Texts{u"Failed to set data for 'Speed'"});
+                } else {
+                    CHECK(errors.shown.empty());
+                    CHECK(registry.values[u"Position"] == 8); // the space after two, where the slider stood
+                }
+            }
+        }
+    }
+}
+
+TEST_SUITE("MainForm: opening a file")
+{
+    const std::u16string Path = u"/home/ewa/Teksty/Zażółć gęślą.txt";
+
+    TEST_CASE_FIXTURE(Window, "cancelling the dialog changes nothing")
+    {
+        start();
+        m1.setText(u"kept");
+        od1.choice = std::nullopt;
+        form.akOpenExecute();
+        CHECK(od1.executions == 1);
+        CHECK(files.reads.empty());
+        CHECK(m1.Text() == u"kept");
+        CHECK(m1.changes == 1);
+        CHECK(sb1.writes == 0);
+    }
+
+    TEST_CASE_FIXTURE(Window, "opening loads the text, then names the file")
+    {
+        struct Row {
+            const char *name;
+            std::string bytes;
+            std::u16string text;
+        };
+        const Row rows[] = {
+            {"UTF-8 mark", std::string("\xEF\xBB\xBF" "one\ntwo"), u"one\r\ntwo"},
+            {"bare LF line breaks", std::string("a\nb\n"), u"a\r\nb\r\n"},
+            {"the ANSI code page", std::string("caf\xE9"), u"café"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                start();
+                files.files[Path] = row.bytes;
+                od1.choice = Path;
+                std::optional<std::u16string> statusWhenTextChanged;
+                m1.onChange = [&] {
+                    statusWhenTextChanged = sb1.text;
+                    form.m1Change();
+                };
+                form.akOpenExecute();
+
+                CHECK(m1.Text() == row.text);
+                CHECK(tbM.Max() == static_cast<int>(row.text.size()));
+                CHECK(sb1.text == u"Dokument" + Path);
+                CHECK(statusWhenTextChanged == u""); // the file is named only once its text is in
+                REQUIRE(files.reads.size() == 1);
+                CHECK(files.reads[0].path == Path);
+                CHECK(files.reads[0].byteLimit == TextDecoding::byteLimit(MemoControl::Capacity));
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(Window, "a text at the text box's capacity loads")
+    {
+        start();
+        files.files[Path] = std::string(MemoControl::Capacity / 2, '\n');
+        od1.choice = Path;
+        form.akOpenExecute();
+        CHECK(m1.textLength() == MemoControl::Capacity);
+        CHECK(tbM.Max() == static_cast<int>(MemoControl::Capacity));
+    }
+
+    TEST_CASE_FIXTURE(Window, "a failure leaves the text box and the status bar as they were")
+    {
+        struct Row {
+            const char *name;
+            std::optional<Failure> failure; // thrown by the read; nothing: the bytes are read
+            std::string bytes;
+            std::u16string message;
+        };
+        const Row rows[] = {
+            {"the file cannot be opened", TextDecoding::cannotOpenFile(Path, u"Permission denied"), {},
+             u"Cannot open file \"" + Path + u"\". Permission denied"},
+            {"the file has more bytes than any text that fits", TextDecoding::textTooLarge(), {},
+             u"Text exceeds memo capacity"},
+            {"the text is one line break over the capacity", std::nullopt,
+             std::string(MemoControl::Capacity / 2 + 1, '\n'), u"Text exceeds memo capacity"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                start();
+                files.files[u"/old.txt"] = "kept";
+                od1.choice = u"/old.txt";
+                form.akOpenExecute();
+                REQUIRE(m1.Text() == u"kept");
+                const int textChanges = m1.changes;
+                const int statusWrites = sb1.writes;
+
+                files.failure = row.failure;
+                files.files[Path] = row.bytes;
+                od1.choice = Path;
+                CHECK(CoreTest::messageThrown<Failure>([this] { form.akOpenExecute(); }) == row.message);
+                CHECK(m1.Text() == u"kept");
+                CHECK(m1.changes == textChanges);
+                CHECK(sb1.text == u"Dokument/old.txt");
+                CHECK(sb1.writes == statusWrites);
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(Window, "reopening the same text fires no text change")
+    {
+        start();
+        files.files[Path] = "one\ntwo";
+        od1.choice = Path;
+        form.akOpenExecute();
+        tbM.setPosition(5);
+        const int notifications = tbM.notifications;
+        form.akOpenExecute();
+        CHECK(m1.changes == 1);
+        CHECK(tbM.notifications == notifications);
+        CHECK(tbM.Position() == 5);
+        CHECK(sb1.text == u"Dokument" + Path);
+    }
+
+    TEST_CASE_FIXTURE(Window, "opening keeps the reading position, pulled down to a shorter text")
+    {
+        start();
+        files.files[u"/40.txt"] = std::string(40, 'a');
+        files.files[u"/100.txt"] = std::string(100, 'b');
+        files.files[u"/10.txt"] = std::string(10, 'c');
+        od1.choice = u"/40.txt";
+        form.akOpenExecute();
+        tbM.setPosition(30);
+        od1.choice = u"/100.txt";
+        form.akOpenExecute();
+        CHECK(tbM.Position() == 30);
+        od1.choice = u"/10.txt";
+        form.akOpenExecute();
+        CHECK(tbM.Position() == 10);
+    }
+}
+
+TEST_SUITE("MainForm: playback")
+{
+    TEST_CASE_FIXTURE(FastWindow, "Play shows each word for Delay")
+    {
+        m1.setText(TwentyUnits);
+        REQUIRE(delay() == 60);
+        form.akPlayExecute();
+
+        CHECK(lWord.painted() == Texts{u"alpha", u"beta", u"gamma"});
+        REQUIRE(lWord.paints.size() == 3);
+        CHECK(msBetween(lWord.paints[0].at, lWord.paints[1].at) == 60);
+        CHECK(msBetween(lWord.paints[1].at, lWord.paints[2].at) == 60);
+        // The last word's wait ends early by no more than a quarter of Delay.
+        CHECK(msBetween(lWord.paints[2].at, loop.time) >= 45);
+        CHECK(tbM.Position() == 20);
+        CHECK(lWord.caption == u"gamma");
+        CHECK_FALSE(form.isPlaying());
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "Pause while beta is shown, then Play")
+    {
+        m1.setText(TwentyUnits);
+        loop.whileShowing(u"beta", [this] { form.akPauseExecute(); });
+        form.akPlayExecute();
+        CHECK(lWord.painted() == Texts{u"alpha", u"beta"});
+        CHECK(tbM.Position() == 12); // the carriage return after beta
+        CHECK(lWord.caption == u"beta");
+
+        // A new playback starts a new beat: its first word is shown at once.
+        const auto pressed = loop.time;
+        form.akPlayExecute();
+        CHECK(lWord.painted() == Texts{u"alpha", u"beta", u"gamma"});
+        CHECK(lWord.paints.back().at == pressed);
+        CHECK(tbM.Position() == 20);
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "Stop while beta is shown, then Play")
+    {
+        m1.setText(TwentyUnits);
+        loop.whileShowing(u"beta", [this] { form.akStopExecute(); });
+        form.akPlayExecute();
+        CHECK(tbM.Position() == 1);
+        CHECK(lWord.caption == u"beta");
+
+        form.akPlayExecute();
+        CHECK(lWord.painted() == Texts{u"alpha", u"beta", u"alpha", u"beta", u"gamma"});
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "a Play during playback plays on from the slider in the same loop")
+    {
+        // one(1) two(5) three(9) four(15) five(20) six(25) seven(29) eight(35), 39 units.
+        m1.setText(u"one two three four five six seven eight");
+        int startsDuring = -1;
+        int endsDuring = -1;
+        bool playingDuring = false;
+        loop.whileShowing(u"one", [&] {
+            tbM.setPosition(16); // dragged into four
+            startsDuring = loop.starts;
+            endsDuring = loop.ends;
+            playingDuring = form.isPlaying();
+            form.akPlayExecute();
+        });
+        form.akPlayExecute();
+
+        CHECK(playingDuring);
+        CHECK(startsDuring == 1);
+        CHECK(endsDuring == 0);
+        CHECK(lWord.painted() == Texts{u"one", u"four", u"five", u"six", u"seven", u"eight"});
+        CHECK(loop.starts == 1);
+        CHECK(loop.ends == 1);
+        CHECK(std::all_of(lWord.paints.begin(), lWord.paints.end(),
+                          [](const FakeLabel::Paint &paint) { return paint.pumpDepth == 0; }));
+        CHECK(tbM.Position() == 39);
+        CHECK_FALSE(form.isPlaying());
+
+        form.akPlayExecute(); // from the end: nothing to show, but a playback all the same
+        CHECK(loop.starts == 2);
+        CHECK(loop.ends == 2);
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "a Play in every pump runs no second loop")
+    {
+        std::u16string text;
+        for (int i = 1; i <= 300; ++i)
+            text += u"w" + CoreTest::number(i) + u" ";
+        m1.setText(text);
+        int plays = 0;
+        loop.everyPump = [&] {
+            if (lWord.caption == u"w250") {
+                form.akPauseExecute();
+                return;
+            }
+            ++plays;
+            form.akPlayExecute();
+        };
+        form.akPlayExecute();
+
+        CHECK(plays > 400);
+        CHECK(lWord.paints.size() == 250);
+        CHECK(loop.starts == 1);
+        CHECK(loop.ends == 1);
+        CHECK(std::all_of(lWord.paints.begin(), lWord.paints.end(),
+                          [](const FakeLabel::Paint &paint) { return paint.pumpDepth == 0; }));
+    }
+
+    // Each word is painted when it is due, Delay after the one before, however long the
+    // slider and the pump take between two words: only the second word, before the pacer
+    // has seen what a step costs, may come late, by no more than that step.
+    TEST_CASE_FIXTURE(Window, "each word is painted on the beat whatever the pump costs")
+    {
+        struct Row {
+            const char *name;
+            MessageLoop::Clock::duration pumpCost;
+        };
+        const Row rows[] = {{"a free pump", 0ms}, {"1 ms a pump", 1ms}, {"3 ms a pump", 3ms}, {"10 ms a pump", 10ms}};
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                start();
+                REQUIRE(delay() == 300);
+                m1.setText(u"one two three four five six seven eight nine ten");
+                loop.pumpCost = row.pumpCost;
+                form.akPlayExecute();
+
+                REQUIRE(lWord.paints.size() == 10);
+                const auto first = lWord.paints[0].at;
+                const auto step = 2 * row.pumpCost; // the word's pump and the space's
+                CHECK(lWord.paints[1].at >= first + 300ms);
+                CHECK(lWord.paints[1].at <= first + 300ms + step);
+                for (std::size_t word = 2; word < lWord.paints.size(); ++word) {
+                    CAPTURE(word);
+                    CHECK(lWord.paints[word].at == first + static_cast<int>(word) * 300ms);
+                }
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "a speed change during playback applies from the next word")
+    {
+        m1.setText(u"one two three four");
+        loop.whileShowing(u"one", [this] { tbSpeed.setPosition(200); });
+        form.akPlayExecute();
+
+        REQUIRE(lWord.paints.size() == 4);
+        CHECK(msBetween(lWord.paints[0].at, lWord.paints[1].at) == 60);
+        CHECK(msBetween(lWord.paints[1].at, lWord.paints[2].at) == 300);
+        CHECK(msBetween(lWord.paints[2].at, lWord.paints[3].at) == 300);
+    }
+}
+
+TEST_SUITE("ErrorReport")
+{
+    TEST_CASE("reportText adds a full stop after a character above it")
+    {
+        struct Row {
+            const char *name;
+            std::u16string message;
+            std::u16string shown;
+        };
+        const Row rows[] = {
+            {"letter gets a full stop", u"Text exceeds memo capacity", u"Text exceeds memo capacity."},
+            {"full stop kept", u"Done.", u"Done."},
+            {"quote is below the full stop", u"Failed to set data for 'Speed'", u"Failed to set data for 'Speed'"},
+            {"exclamation is below the full stop", u"Freeware!", u"Freeware!"},
+            {"slash is above the full stop", u"in /tmp/", u"in /tmp/."},
+            {"digit is above the full stop", u"error 2", u"error 2."},
+            {"non-ASCII letter", u"Błąd", u"Błąd."},
+            {"empty", u"", u""},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name) { CHECK(reportText(row.message) == row.shown); }
+        }
+    }
+
+    TEST_CASE("reportCurrentException shows what was thrown")
+    {
+        struct Row {
+            const char *name;
+            std::function<void()> thrower;
+            std::u16string shown;
+        };
+        const Row rows[] = {
+            {"a failure's message",
+             [] { throw TextDecoding::cannotOpenFile(u"/home/ewa/ą.txt", u"Permission denied"); },
+             u"Cannot open file \"/home/ewa/ą.txt\". Permission denied."},
+            {"a failure ending below the full stop", [] { throw setDataFailure(u"Speed"); },
+             u"Failed to set data for 'Speed'"},
+            {"a standard exception's UTF-8 text", [] { throw std::runtime_error("Błąd zapisu"); }, u"Błąd zapisu."},
+            {"anything else", [] { throw 42; }, u"Unknown failure."},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                FakeErrorReport report;
+                try {
+                    row.thrower();
+                } catch (...) {
+                    report.reportCurrentException();
+                }
+                REQUIRE(report.shown.size() == 1);
+                CHECK(report.shown[0].text == row.shown);
+                CHECK(report.shown[0].button == Button::Ok);
+            }
+        }
+    }
+
+    TEST_CASE("reportMessage adds the full stop")
+    {
+        FakeErrorReport report;
+        report.reportMessage(u"Text exceeds memo capacity");
+        REQUIRE(report.shown.size() == 1);
+        CHECK(report.shown[0].text == u"Text exceeds memo capacity.");
+        CHECK(report.shown[0].button == Button::Ok);
+    }
+
+    TEST_CASE("reportMissingStyle names the style, with a Close button")
+    {
+        FakeErrorReport report;
+        report.reportMissingStyle(u"Granite Dusk");
+        REQUIRE(report.shown.size() == 1);
+        CHECK(report.shown[0].text == u"Style 'Granite Dusk' not found");
+        CHECK(report.shown[0].button == Button::Close);
+    }
+}
+
+TEST_SUITE("UTF-8")
+{
+    TEST_CASE("toUtf8 and fromUtf8 round trip")
+    {
+        struct Row {
+            const char *name;
+            std::u16string text;
+            std::string utf8;
+        };
+        const Row rows[] = {
+            {"ASCII", u"Hello", "Hello"},
+            {"empty", u"", ""},
+            {"NUL inside", std::u16string{u'a', 0, u'b'}, std::string("a\0b", 3)},
+            {"U+0080, the first 2-byte character", u"\u0080", "\xC2\x80"},
+            {"2-byte letters", u"Błąd", "B\xC5\x82\xC4\x85" "d"},
+            {"U+07FF, the last 2-byte character", u"\u07FF", "\xDF\xBF"},
+            {"U+0800, the first 3-byte character", u"\u0800", "\xE0\xA0\x80"},
+            {"euro sign", u"€", "\xE2\x82\xAC"},
+            {"U+FFFF, the last 3-byte character", std::u16string{0xFFFF}, "\xEF\xBF\xBF"},
+            {"U+10000, the first 4-byte character", u"\U00010000", "\xF0\x90\x80\x80"},
+            {"4-byte character", u"\U0001F600", "\xF0\x9F\x98\x80"},
+            {"U+10FFFF, the highest code point", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                CHECK(toUtf8(row.text) == row.utf8);
+                CHECK(fromUtf8(row.utf8) == row.text);
+            }
+        }
+    }
+
+    TEST_CASE("a lone surrogate becomes U+FFFD")
+    {
+        struct Row {
+            const char *name;
+            std::u16string text;
+            std::string utf8;
+            std::u16string back;
+        };
+        const std::string replacement = "\xEF\xBF\xBD";
+        const Row rows[] = {
+            {"high alone", std::u16string{0xD800}, replacement, std::u16string{0xFFFD}},
+            {"low alone", std::u16string{0xDC00}, replacement, std::u16string{0xFFFD}},
+            {"high at the end", std::u16string{u'a', 0xD83D}, "a" + replacement, std::u16string{u'a', 0xFFFD}},
+            {"high before a letter", std::u16string{0xD83D, u'a'}, replacement + "a", std::u16string{0xFFFD, u'a'}},
+            {"a pair in the wrong order", std::u16string{0xDE00, 0xD83D}, replacement + replacement,
+             std::u16string{0xFFFD, 0xFFFD}},
+            {"two highs, then a low", std::u16string{0xD83D, 0xD83D, 0xDE00}, replacement + "\xF0\x9F\x98\x80",
+             std::u16string{0xFFFD, 0xD83D, 0xDE00}},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                CHECK(toUtf8(row.text) == row.utf8);
+                CHECK(fromUtf8(row.utf8) == row.back);
+            }
+        }
+    }
+
+    // Whatever comes between the two brackets is ill-formed: it may become one U+FFFD or
+    // several, but never a character, and the brackets around it stay.
+    TEST_CASE("fromUtf8 turns ill-formed bytes into U+FFFD")
+    {
+        struct Row {
+            const char *name;
+            std::string bytes;
+        };
+        const Row rows[] = {
+            {"stray continuation byte", "\x80"},
+            {"2-byte sequence cut short", "\xC5"},
+            {"3-byte sequence cut short", "\xE2\x82"},
+            {"4-byte sequence cut short", "\xF0\x9F\x98"},
+            {"overlong slash", "\xC0\xAF"},
+            {"overlong NUL", "\xC0\x80"},
+            {"3-byte overlong slash", "\xE0\x80\xAF"},
+            {"4-byte overlong slash", "\xF0\x80\x80\xAF"},
+            {"encoded surrogate", "\xED\xA0\x80"},
+            {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+            {"5-byte lead", "\xF8\x88\x80\x80\x80"},
+            {"6-byte lead", "\xFC\x84\x80\x80\x80\x80"},
+            {"FE and FF", "\xFE\xFF"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                const std::u16string text = fromUtf8("<" + row.bytes + ">");
+                CAPTURE(text);
+                REQUIRE(text.size() >= 3);
+                CHECK(text.front() == u'<');
+                CHECK(text.back() == u'>');
+                CHECK(std::all_of(text.begin() + 1, text.end() - 1, [](char16_t unit) { return unit == 0xFFFD; }));
+            }
+        }
+    }
+
+    TEST_CASE("a failure keeps its message, and what() is it in UTF-8")
+    {
+        const Failure failure(u"Nie można otworzyć \U0001F600");
+        CHECK(failure.message() == u"Nie można otworzyć \U0001F600");
+        CHECK(std::string(failure.what()) == "Nie mo\xC5\xBCna otworzy\xC4\x87 \xF0\x9F\x98\x80");
+    }
+}

@@ -1,0 +1,203 @@
+#include "CoreTest.h"
+#include "DecodeCases.h"
+#include "Failure.h"
+#include "TextDecoding.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+const std::u16string TooLarge = u"Text exceeds memo capacity";
+
+// Room for every text of the tables.
+constexpr std::size_t Room = 1000;
+
+struct Decoded
+{
+    std::u16string text;
+    std::optional<std::u16string> failure;
+};
+
+// A failure becomes a compared value, not an exception that ends the test case.
+Decoded decode(const std::string &bytes, std::size_t capacity)
+{
+    Decoded decoded;
+    decoded.failure = CoreTest::messageThrown<Failure>(
+        [&] { decoded.text = TextDecoding::decodeText(bytes, capacity, TextDecoding::Windows1252()); });
+    return decoded;
+}
+
+} // namespace
+
+TEST_SUITE("TextDecoding")
+{
+    TEST_CASE("decodeText")
+    {
+        for (const DecodeCases::Case &row : DecodeCases::decoded) {
+            SUBCASE(row.name)
+            {
+                const Decoded decoded = decode(row.bytes, Room);
+                CHECK(decoded.failure == std::nullopt);
+                CHECK(decoded.text == row.text);
+            }
+        }
+    }
+
+    TEST_CASE("windows-1252")
+    {
+        struct Row {
+            const char *name;
+            const char *byte;
+            char16_t unit;
+        };
+        const Row rows[] = {
+            {"80 euro sign", "\x80", 0x20AC},
+            {"81 undefined", "\x81", 0x0081},
+            {"82 low single quote", "\x82", 0x201A},
+            {"83 f with hook", "\x83", 0x0192},
+            {"84 low double quote", "\x84", 0x201E},
+            {"85 ellipsis", "\x85", 0x2026},
+            {"86 dagger", "\x86", 0x2020},
+            {"87 double dagger", "\x87", 0x2021},
+            {"88 circumflex", "\x88", 0x02C6},
+            {"89 per mille", "\x89", 0x2030},
+            {"8A S caron", "\x8A", 0x0160},
+            {"8B single left angle quote", "\x8B", 0x2039},
+            {"8C OE ligature", "\x8C", 0x0152},
+            {"8D undefined", "\x8D", 0x008D},
+            {"8E Z caron", "\x8E", 0x017D},
+            {"8F undefined", "\x8F", 0x008F},
+            {"90 undefined", "\x90", 0x0090},
+            {"91 left single quote", "\x91", 0x2018},
+            {"92 right single quote", "\x92", 0x2019},
+            {"93 left double quote", "\x93", 0x201C},
+            {"94 right double quote", "\x94", 0x201D},
+            {"95 bullet", "\x95", 0x2022},
+            {"96 en dash", "\x96", 0x2013},
+            {"97 em dash", "\x97", 0x2014},
+            {"98 small tilde", "\x98", 0x02DC},
+            {"99 trade mark", "\x99", 0x2122},
+            {"9A s caron", "\x9A", 0x0161},
+            {"9B single right angle quote", "\x9B", 0x203A},
+            {"9C oe ligature", "\x9C", 0x0153},
+            {"9D undefined", "\x9D", 0x009D},
+            {"9E z caron", "\x9E", 0x017E},
+            {"9F Y diaeresis", "\x9F", 0x0178},
+            {"A0 no-break space", "\xA0", 0x00A0},
+            {"C0 A grave", "\xC0", 0x00C0},
+            {"E9 e acute", "\xE9", 0x00E9},
+            {"FF y diaeresis", "\xFF", 0x00FF},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name) { CHECK(decode(row.byte, Room).text == std::u16string(1, row.unit)); }
+        }
+    }
+
+    TEST_CASE("windows-1252 outside 80 to 9F is Latin-1")
+    {
+        std::string bytes;
+        std::u16string latin1;
+        for (int byte = 0; byte < 256; ++byte) {
+            if (byte < 0x80 || byte >= 0xA0) {
+                bytes += char(byte);
+                latin1 += char16_t(byte);
+            }
+        }
+        CHECK(TextDecoding::Windows1252().toUtf16(bytes) == latin1);
+    }
+
+    TEST_CASE("capacity")
+    {
+        for (const DecodeCases::CapacityCase &row : DecodeCases::capacity) {
+            SUBCASE(row.name)
+            {
+                const Decoded decoded = decode(row.bytes, row.capacity);
+                if (row.length <= row.capacity) {
+                    CHECK(decoded.failure == std::nullopt);
+                    CHECK(decoded.text.size() == row.length);
+                } else {
+                    CHECK(decoded.failure == TooLarge);
+                }
+            }
+        }
+    }
+
+    // The most bytes that can still hold a text of the capacity: 3 a code unit after a mark.
+    TEST_CASE("byteLimit")
+    {
+        constexpr std::size_t Most = std::numeric_limits<std::size_t>::max();
+        struct Row {
+            const char *name;
+            std::size_t capacity;
+            std::size_t limit;
+        };
+        const Row rows[] = {
+            {"nothing but a mark", 0, 3},
+            {"one code unit", 1, 6},
+            {"the text box", 16 * 1024 * 1024, 3 * 16 * 1024 * 1024 + 3},
+            {"the largest that does not overflow", (Most - 3) / 3, (Most - 3) / 3 * 3 + 3},
+            {"one more stays at the most", (Most - 3) / 3 + 1, Most},
+            {"the most", Most, Most},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name) { CHECK(TextDecoding::byteLimit(row.capacity) == row.limit); }
+        }
+    }
+
+    // A file of byteLimit bytes can hold a text at the capacity; one byte more holds a text
+    // too large in every encoding.
+    TEST_CASE("byteLimit is tight")
+    {
+        using DecodeCases::byteString;
+        struct Row {
+            const char *name;
+            std::string bytes;
+            std::ptrdiff_t overLimit;
+        };
+        const std::size_t capacity = 2;
+        const Row rows[] = {
+            {"at the limit: UTF-8 mark and 3-byte characters", byteString("\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC"), 0},
+            {"at the limit: UTF-8 mark and 3-byte ill-formed sequences",
+             byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98"), 0},
+            {"one over: UTF-8 mark, 3-byte characters and a letter",
+             byteString("\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC" "a"), 1},
+            {"one over: UTF-8 mark, 3-byte ill-formed sequences and a letter",
+             byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98" "a"), 1},
+            {"one over: 3-byte characters without a mark", byteString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC" "a"), 1},
+            {"one over: UTF-16 mark and 4 units", byteString("\xFF\xFE" "a\0b\0c\0d\0"), 1},
+            {"one over: windows-1252", byteString("caf\xE9" "caf\xE9" "ab"), 1},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                const auto limit = static_cast<std::ptrdiff_t>(TextDecoding::byteLimit(capacity));
+                REQUIRE(static_cast<std::ptrdiff_t>(row.bytes.size()) == limit + row.overLimit);
+                const Decoded decoded = decode(row.bytes, capacity);
+                if (row.overLimit == 0) {
+                    CHECK(decoded.failure == std::nullopt);
+                    CHECK(decoded.text.size() == capacity);
+                } else {
+                    CHECK(decoded.failure == TooLarge);
+                }
+            }
+        }
+    }
+
+    TEST_CASE("failure messages")
+    {
+        CHECK(TextDecoding::textTooLarge().message() == u"Text exceeds memo capacity");
+        CHECK(TextDecoding::cannotOpenFile(u"/home/ewa/missing.txt", u"No such file or directory").message()
+              == u"Cannot open file \"/home/ewa/missing.txt\". No such file or directory");
+        CHECK(TextDecoding::cannotOpenFile(u"C:\\Teksty\\Zażółć.txt", u"The system cannot find the file specified.")
+                  .message()
+              == u"Cannot open file \"C:\\Teksty\\Zażółć.txt\". The system cannot find the file specified.");
+    }
+
+    TEST_CASE("a failure's what() is its message in UTF-8")
+    {
+        CHECK(std::string(TextDecoding::cannotOpenFile(u"Zażółć.txt", u"Odmowa dostępu").what())
+              == "Cannot open file \"Zażółć.txt\". Odmowa dostępu");
+    }
+}
