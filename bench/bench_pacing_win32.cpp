@@ -10,6 +10,7 @@
 #include "fmMain.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ struct MemoryKey : SettingsKey
 {
     std::map<std::u16string, std::int32_t> values;
     bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override {}
+    void CloseKey() override { }
     std::int32_t ReadInteger(std::u16string_view name) override
     {
         const auto value = values.find(std::u16string(name));
@@ -41,8 +42,9 @@ struct MemoryKey : SettingsKey
 
 std::u16string prose(std::size_t units)
 {
-    const char16_t *const words[] = {u"the",  u"reader", u"follows",    u"each", u"word,", u"and",  u"a",    u"sentence",
-                                     u"ends.", u"Speed", u"comes",      u"with", u"practice;", u"eyes", u"move", u"less"};
+    const char16_t *const words[]
+        = {u"the",   u"reader", u"follows", u"each", u"word,",     u"and",  u"a",    u"sentence",
+           u"ends.", u"Speed",  u"comes",   u"with", u"practice;", u"eyes", u"move", u"less"};
     std::u16string text;
     text.reserve(units + 16);
     std::size_t index = 0;
@@ -58,7 +60,10 @@ std::u16string prose(std::size_t units)
 class PaintClock
 {
 public:
-    PaintClock(HWND word, HWND pause, int words) : m_word(word), m_pause(pause), m_words(words)
+    PaintClock(HWND word, HWND pause, int words)
+        : m_word(word)
+        , m_pause(pause)
+        , m_words(words)
     {
         SetWindowSubclass(word, &PaintClock::procedure, 1, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -69,8 +74,7 @@ public:
     std::vector<Clock::time_point> paints;
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR self)
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
         if (message == WM_PAINT)
@@ -125,8 +129,7 @@ void measure(TForm8 &form, int speed, int words)
         return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * static_cast<double>(gaps.size())))];
     };
     std::printf("win32 %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n", speed,
-                clock.paints.size(), effective / speed, form.playbackState().Delay, percentile(0.50),
-                percentile(0.99));
+                clock.paints.size(), effective / speed, form.playbackState().Delay, percentile(0.50), percentile(0.99));
     std::fflush(stdout);
 }
 
@@ -134,7 +137,7 @@ void measure(TForm8 &form, int speed, int words)
 
 int main(int argc, char *argv[])
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
 

@@ -46,11 +46,11 @@ void Application::showCloseBox(std::u16string_view text) const
     using TaskDialogIndirectFunction = HRESULT(WINAPI *)(const TASKDIALOGCONFIG *, int *, int *, BOOL *);
     const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
     const auto taskDialog = controls == nullptr ? nullptr
-        : reinterpret_cast<TaskDialogIndirectFunction>(
-              reinterpret_cast<void *>(GetProcAddress(controls, "TaskDialogIndirect")));
+                                                : reinterpret_cast<TaskDialogIndirectFunction>(reinterpret_cast<void *>(
+                                                    GetProcAddress(controls, "TaskDialogIndirect")));
     const std::u16string message(text);
     if (taskDialog != nullptr) {
-        TASKDIALOGCONFIG config{};
+        TASKDIALOGCONFIG config {};
         config.cbSize = sizeof config;
         config.hwndParent = owner();
         config.dwCommonButtons = TDCBF_CLOSE_BUTTON;

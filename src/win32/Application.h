@@ -48,7 +48,7 @@ private:
 
 // Runs a handler so that whatever it throws goes to the error report and stops there: the
 // system's code between a message and our handler cannot be unwound through.
-template <typename Handler>
+template<typename Handler>
 void reported(Handler &&handler) noexcept
 {
     try {

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <functional>

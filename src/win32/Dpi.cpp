@@ -2,7 +2,7 @@
 
 namespace {
 
-template <typename Function>
+template<typename Function>
 Function user32Function(const char *name)
 {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");

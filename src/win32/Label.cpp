@@ -12,8 +12,8 @@ void Label::attach(HWND window)
 std::u16string Label::Caption() const
 {
     std::u16string caption(static_cast<std::size_t>(GetWindowTextLengthW(m_window)), u'\0');
-    const int copied = GetWindowTextW(m_window, reinterpret_cast<wchar_t *>(caption.data()),
-                                      static_cast<int>(caption.size()) + 1);
+    const int copied
+        = GetWindowTextW(m_window, reinterpret_cast<wchar_t *>(caption.data()), static_cast<int>(caption.size()) + 1);
     caption.resize(static_cast<std::size_t>(copied));
     return caption;
 }

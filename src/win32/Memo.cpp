@@ -15,8 +15,8 @@ std::u16string_view Memo::Text() const
 {
     if (!m_textIsCurrent) {
         m_text.assign(textLength(), u'\0');
-        const int copied = GetWindowTextW(m_window, reinterpret_cast<wchar_t *>(m_text.data()),
-                                          static_cast<int>(m_text.size()) + 1);
+        const int copied
+            = GetWindowTextW(m_window, reinterpret_cast<wchar_t *>(m_text.data()), static_cast<int>(m_text.size()) + 1);
         m_text.resize(static_cast<std::size_t>(copied));
         m_textIsCurrent = true;
     }

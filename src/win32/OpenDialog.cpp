@@ -10,7 +10,8 @@ namespace {
 class CurrentDirectoryKeeper
 {
 public:
-    CurrentDirectoryKeeper() : m_directory(GetCurrentDirectoryW(0, nullptr), L'\0')
+    CurrentDirectoryKeeper()
+        : m_directory(GetCurrentDirectoryW(0, nullptr), L'\0')
     {
         const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(m_directory.size()), m_directory.data());
         m_directory.resize(length < m_directory.size() ? length + 1 : 0);
@@ -32,7 +33,7 @@ private:
 std::optional<std::u16string> OpenDialog::Execute()
 {
     std::vector<wchar_t> path(PathCapacity, L'\0');
-    OPENFILENAMEW dialog{};
+    OPENFILENAMEW dialog {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = m_owner;
     dialog.lpstrFilter = Filter;

@@ -3,6 +3,7 @@
 #include "Controls.h"
 
 #include <windows.h>
+
 #include <commdlg.h>
 
 // The system's open-file dialog: text files first, then all files; only existing files;
@@ -13,8 +14,8 @@ class OpenDialog : public FileChooser
 public:
     // Entries and patterns, each ended by a null, the list by a second one.
     static constexpr wchar_t Filter[] = L"Pliki textowe (*.txt)\0*.txt\0Wszystkie pliki (*.*)\0*.*\0";
-    static constexpr DWORD Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
-                                   | OFN_EXPLORER | OFN_ENABLESIZING;
+    static constexpr DWORD Flags
+        = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ENABLESIZING;
     // Room for the longest path the system takes.
     static constexpr DWORD PathCapacity = 32768;
 

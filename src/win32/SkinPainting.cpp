@@ -42,7 +42,11 @@ std::wstring textOf(HWND window)
 class Selected
 {
 public:
-    Selected(HDC context, HGDIOBJ object) : m_context(context), m_previous(SelectObject(context, object)) {}
+    Selected(HDC context, HGDIOBJ object)
+        : m_context(context)
+        , m_previous(SelectObject(context, object))
+    {
+    }
     ~Selected() { SelectObject(m_context, m_previous); }
     Selected(const Selected &) = delete;
     Selected &operator=(const Selected &) = delete;
@@ -70,7 +74,8 @@ void thumb(const Skin &skin, HDC context, const RECT &rect, bool hot, bool focus
 {
     const std::string_view state = hot ? "hot" : "";
     fillVertical(context, rect,
-                 {{0, skin[role("thumb", state, "top")]}, {0.5, skin[role("thumb", state, "middle")]},
+                 {{0, skin[role("thumb", state, "top")]},
+                  {0.5, skin[role("thumb", state, "middle")]},
                   {1, skin[role("thumb", state, "bottom")]}});
     frame(context, rect, focused ? skin["thumb.focus.border"] : skin[role("thumb", state, "border")],
           Dpi::scaled(2, dpi));
@@ -80,7 +85,7 @@ void thumb(const Skin &skin, HDC context, const RECT &rect, bool hot, bool focus
 void ticks(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
 {
     const HWND bar = draw.hdr.hwndFrom;
-    RECT thumbRect{}, channelRect{};
+    RECT thumbRect {}, channelRect {};
     SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumbRect));
     SendMessageW(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channelRect));
     const int half = (thumbRect.right - thumbRect.left) / 2;
@@ -98,11 +103,11 @@ void ticks(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
     const GdiHandle<HBRUSH> brush(CreateSolidBrush(skin["tick"]));
     for (const int x : xs) {
         if (above) {
-            const RECT mark{x, thumbRect.top - gap - length, x + width, thumbRect.top - gap};
+            const RECT mark {x, thumbRect.top - gap - length, x + width, thumbRect.top - gap};
             FillRect(draw.hdc, &mark, brush.get());
         }
         if (below) {
-            const RECT mark{x, thumbRect.bottom + gap, x + width, thumbRect.bottom + gap + length};
+            const RECT mark {x, thumbRect.bottom + gap, x + width, thumbRect.bottom + gap + length};
             FillRect(draw.hdc, &mark, brush.get());
         }
     }
@@ -116,7 +121,7 @@ void fillVertical(HDC context, const RECT &rect, std::initializer_list<Stop> sto
     const COLORREF previous = GetDCBrushColor(context);
     for (int row = 0; row < height; ++row) {
         SetDCBrushColor(context, colourAt(stops, height > 1 ? row / double(height - 1) : 0));
-        const RECT line{rect.left, rect.top + row, rect.right, rect.top + row + 1};
+        const RECT line {rect.left, rect.top + row, rect.right, rect.top + row + 1};
         FillRect(context, &line, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
     SetDCBrushColor(context, previous);
@@ -137,7 +142,7 @@ GdiHandle<HBRUSH> windowBrush(const Skin &skin, int height)
     const HDC memory = CreateCompatibleDC(screen);
     {
         const Selected selected(memory, bitmap.get());
-        fillVertical(memory, RECT{0, 0, 8, std::max(1, height)},
+        fillVertical(memory, RECT {0, 0, 8, std::max(1, height)},
                      {{0, skin["window.top"]}, {0.55, skin["window.middle"]}, {1, skin["window.bottom"]}});
     }
     DeleteDC(memory);
@@ -147,7 +152,7 @@ GdiHandle<HBRUSH> windowBrush(const Skin &skin, int height)
 
 void brushOrigin(HDC context, HWND child)
 {
-    POINT origin{0, 0};
+    POINT origin {0, 0};
     MapWindowPoints(child, GetParent(child), &origin, 1);
     SetBrushOrgEx(context, -origin.x, -origin.y, nullptr);
 }
@@ -160,8 +165,8 @@ void wordPane(const Skin &skin, HWND label, HDC context, UINT dpi)
     const GdiHandle<HBRUSH> behind(CreateSolidBrush(skin["window.top"]));
     FillRect(context, &rect, behind.get());
     const int radius = Dpi::scaled(3, dpi);
-    const GdiHandle<HRGN> rounded(CreateRoundRectRgn(rect.left, rect.top, rect.right + 1, rect.bottom + 1,
-                                                     radius * 2, radius * 2));
+    const GdiHandle<HRGN> rounded(
+        CreateRoundRectRgn(rect.left, rect.top, rect.right + 1, rect.bottom + 1, radius * 2, radius * 2));
     SelectClipRgn(context, rounded.get());
     fillVertical(context, rect, {{0, skin["word.top"]}, {1, skin["word.bottom"]}});
     SelectClipRgn(context, nullptr);
@@ -184,13 +189,17 @@ void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT d
     const GdiHandle<HBRUSH> behind(CreateSolidBrush(skin["window.middle"]));
     FillRect(context, &rect, behind.get());
     if (pressed) {
-        fillVertical(context, rect, {{0, skin["button.pressed.top"]}, {0.5, skin["button.pressed.middle"]},
-                                     {1, skin["button.pressed.bottom"]}});
+        fillVertical(context, rect,
+                     {{0, skin["button.pressed.top"]},
+                      {0.5, skin["button.pressed.middle"]},
+                      {1, skin["button.pressed.bottom"]}});
     } else {
         const std::string_view state = hot ? "hot" : "";
-        fillVertical(context, rect, {{0, skin[role("button", state, "top")]}, {0.48, skin[role("button", state, "upper")]},
-                                     {0.52, skin[role("button", state, "lower")]},
-                                     {1, skin[role("button", state, "bottom")]}});
+        fillVertical(context, rect,
+                     {{0, skin[role("button", state, "top")]},
+                      {0.48, skin[role("button", state, "upper")]},
+                      {0.52, skin[role("button", state, "lower")]},
+                      {1, skin[role("button", state, "bottom")]}});
     }
     const std::string_view state = pressed ? "pressed" : hot ? "hot" : "";
     frame(context, rect, skin[role("button", state, "border")], Dpi::scaled(3, dpi));
@@ -200,7 +209,7 @@ void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT d
     const HWND window = draw.hdr.hwndFrom;
     const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
     std::wstring caption = textOf(window);
-    SIZE textSize{};
+    SIZE textSize {};
     GetTextExtentPoint32W(context, caption.data(), static_cast<int>(caption.size()), &textSize);
     int glyphWidth = 0, glyphHeight = 0;
     if (glyph != nullptr)
@@ -213,7 +222,7 @@ void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT d
         ImageList_Draw(glyph, 0, context, left, middle - glyphHeight / 2, ILD_TRANSPARENT);
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["button.text"]);
-    RECT textRect{left + glyphWidth + gap, rect.top + shift, rect.right, rect.bottom + shift};
+    RECT textRect {left + glyphWidth + gap, rect.top + shift, rect.right, rect.bottom + shift};
     DrawTextW(context, caption.data(), static_cast<int>(caption.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
@@ -222,7 +231,7 @@ bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
 {
     switch (draw.dwItemSpec) {
     case TBCD_CHANNEL: {
-        RECT thumbRect{};
+        RECT thumbRect {};
         SendMessageW(draw.hdr.hwndFrom, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumbRect));
         RECT done = draw.rc, rest = draw.rc;
         done.right = rest.left = std::clamp((thumbRect.left + thumbRect.right) / 2, draw.rc.left, draw.rc.right);
@@ -232,8 +241,8 @@ bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
         return true;
     }
     case TBCD_THUMB:
-        thumb(skin, draw.hdc, draw.rc, draw.uItemState & (CDIS_HOT | CDIS_SELECTED),
-              GetFocus() == draw.hdr.hwndFrom, dpi);
+        thumb(skin, draw.hdc, draw.rc, draw.uItemState & (CDIS_HOT | CDIS_SELECTED), GetFocus() == draw.hdr.hwndFrom,
+              dpi);
         return true;
     case TBCD_TICS:
         ticks(skin, draw, dpi);
@@ -248,7 +257,7 @@ void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
     RECT rect;
     GetClientRect(bar, &rect);
     fillVertical(context, rect, {{0, skin["status.top"]}, {1, skin["status.bottom"]}});
-    const RECT border{rect.left, rect.top, rect.right, rect.top + 1};
+    const RECT border {rect.left, rect.top, rect.right, rect.top + 1};
     const GdiHandle<HBRUSH> borderBrush(CreateSolidBrush(skin["status.border"]));
     FillRect(context, &border, borderBrush.get());
 
@@ -258,7 +267,7 @@ void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
     const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["status.text"]);
-    RECT textRect{rect.left + Dpi::scaled(4, dpi), rect.top + 1, rect.right - Dpi::scaled(4, dpi), rect.bottom};
+    RECT textRect {rect.left + Dpi::scaled(4, dpi), rect.top + 1, rect.right - Dpi::scaled(4, dpi), rect.bottom};
     DrawTextW(context, text.data(), static_cast<int>(text.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

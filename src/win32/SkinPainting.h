@@ -4,6 +4,7 @@
 #include "StyleManager.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <initializer_list>

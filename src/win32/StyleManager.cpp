@@ -27,10 +27,10 @@ std::optional<COLORREF> colourOf(std::string_view text)
         return std::nullopt;
     unsigned value = 0;
     for (const char digit : text.substr(1)) {
-        const auto nibble = digit >= '0' && digit <= '9'   ? digit - '0'
-                            : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
-                            : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
-                                                           : -1;
+        const auto nibble = digit >= '0' && digit <= '9' ? digit - '0'
+            : digit >= 'a' && digit <= 'f'               ? digit - 'a' + 10
+            : digit >= 'A' && digit <= 'F'               ? digit - 'A' + 10
+                                                         : -1;
         if (nibble < 0)
             return std::nullopt;
         value = value << 4 | static_cast<unsigned>(nibble);
@@ -69,7 +69,8 @@ std::optional<Skin> Skin::parse(std::string_view text)
         if (line.empty() || line.front() == ';')
             continue;
         const auto equals = line.find('=');
-        const auto colour = equals == std::string_view::npos ? std::nullopt : colourOf(trimmed(line.substr(equals + 1)));
+        const auto colour
+            = equals == std::string_view::npos ? std::nullopt : colourOf(trimmed(line.substr(equals + 1)));
         const std::string_view role = trimmed(line.substr(0, equals));
         if (!colour || role.empty())
             return std::nullopt;

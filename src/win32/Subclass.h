@@ -3,14 +3,14 @@
 #include "Application.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 // Routes a control's messages through its wrapper first: `Owner::onMessage(window, message,
 // wParam, lParam, result)` returns true when it handled the message and set `result`.
 // Nothing a wrapper throws gets past the system's code: it goes to the error report.
-template <typename Owner>
-LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR owner)
+template<typename Owner>
+LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR owner)
 {
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(window, &subclassProcedure<Owner>, 1);
@@ -20,7 +20,7 @@ LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return handled ? result : DefSubclassProc(window, message, wParam, lParam);
 }
 
-template <typename Owner>
+template<typename Owner>
 void subclass(HWND window, Owner *owner)
 {
     SetWindowSubclass(window, &subclassProcedure<Owner>, 1, reinterpret_cast<DWORD_PTR>(owner));

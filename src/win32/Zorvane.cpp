@@ -4,12 +4,13 @@
 #include "fmMain.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
     Dpi::becomeAwarePerMonitor();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
     TStyleManager::TrySetStyle(u"Smokey Quartz Kamri");

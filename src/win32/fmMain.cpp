@@ -23,8 +23,8 @@ constexpr DWORD SliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TB
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
 // The horizontal scroll bar is added once the control exists: an edit control created with
 // one does not wrap its lines.
-constexpr DWORD TextBoxStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL
-                          | ES_WANTRETURN | ES_NOHIDESEL;
+constexpr DWORD TextBoxStyle
+    = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
 
 constexpr std::array<LayoutEntry, 11> Layout = {{
     {L"lWord", WC_STATICW, 6, 30, 550, 59, LabelStyle | SS_CENTER | SS_CENTERIMAGE, 0, ControlId::lWord,
@@ -70,8 +70,8 @@ TForm8::TForm8(SettingsKey *settings)
     : MainForm(toolkit(Application::errorReport(), *this, settings))
 {
     registerClass();
-    CreateWindowExW(WindowExtendedStyle, ClassName, L"Zorvane", WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    ClientWidth, ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    CreateWindowExW(WindowExtendedStyle, ClassName, L"Zorvane", WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, ClientWidth,
+                    ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (m_window == nullptr)
         throw Failure(u"Cannot create the main window");
     m_dpi = Dpi::ofWindow(m_window);
@@ -99,7 +99,7 @@ TForm8::~TForm8()
 
 void TForm8::registerClass()
 {
-    WNDCLASSEXW windowClass{};
+    WNDCLASSEXW windowClass {};
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (GetClassInfoExW(instance, ClassName, &windowClass))
         return;
@@ -108,9 +108,9 @@ void TForm8::registerClass()
     windowClass.hInstance = instance;
     windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_ZORVANE), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_ZORVANE), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIconSm
+        = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_ZORVANE), IMAGE_ICON,
+                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
@@ -122,8 +122,8 @@ void TForm8::createControls()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const LayoutEntry &entry : Layout) {
         CreateWindowExW(entry.extendedStyle, entry.className, entry.text, entry.style, entry.left, entry.top,
-                        entry.width, entry.height, m_window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
+                        entry.width, entry.height, m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
+                        instance, nullptr);
     }
     // Both scroll bars, with the lines wrapped at the box's width: the horizontal one has
     // nothing to scroll and stays disabled.
@@ -173,12 +173,10 @@ void TForm8::bindControls()
     ui.SpeedButton2.attach(control(ControlId::SpeedButton2), command(u"akPause"));
 
     if (m_skin != nullptr) {
-        ui.lWord.setPainter([this](HWND window, HDC context) {
-            SkinPainting::wordPane(*m_skin, window, context, m_dpi);
-        });
-        ui.sb1.setPainter([this](HWND window, HDC context) {
-            SkinPainting::statusBar(*m_skin, window, context, m_dpi);
-        });
+        ui.lWord.setPainter(
+            [this](HWND window, HDC context) { SkinPainting::wordPane(*m_skin, window, context, m_dpi); });
+        ui.sb1.setPainter(
+            [this](HWND window, HDC context) { SkinPainting::statusBar(*m_skin, window, context, m_dpi); });
         if (const auto tip = reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0))) {
             SendMessageW(tip, TTM_SETTIPBKCOLOR, (*m_skin)["tip.background"], 0);
             SendMessageW(tip, TTM_SETTIPTEXTCOLOR, (*m_skin)["tip.text"], 0);
@@ -208,7 +206,7 @@ void TForm8::layOut()
     for (SpeedButton *button : {&ui.btnOpen, &ui.btnStop, &ui.SpeedButton1, &ui.SpeedButton2})
         button->setGlyph(m_dpi);
 
-    RECT client{0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
+    RECT client {0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
     if (m_skin != nullptr)
         m_skinBrush = SkinPainting::windowBrush(*m_skin, client.bottom);
     Dpi::adjustWindowRect(client, WindowStyle, WindowExtendedStyle, m_dpi);
@@ -221,7 +219,7 @@ void TForm8::centreOnMonitor()
 {
     RECT frame;
     GetWindowRect(m_window, &frame);
-    MONITORINFO monitor{};
+    MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), &monitor))
         return;
@@ -373,8 +371,8 @@ LRESULT TForm8::onNotify(LPARAM lParam)
 LRESULT TForm8::onControlColour(UINT message, HDC context, HWND control)
 {
     if (m_skin == nullptr) {
-        const LRESULT brush = DefWindowProcW(m_window, message, reinterpret_cast<WPARAM>(context),
-                                             reinterpret_cast<LPARAM>(control));
+        const LRESULT brush
+            = DefWindowProcW(m_window, message, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(control));
         if (control == ui.lWord.handle())
             SetTextColor(context, WordColour);
         return brush;

@@ -11,6 +11,7 @@
 #include <doctest.h>
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cmath>
@@ -52,7 +53,7 @@ struct ProgramStart
 {
     ProgramStart()
     {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+        INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
         InitCommonControlsEx(&controls);
         Application::setTitle(u"Zorvane");
     }
@@ -90,7 +91,7 @@ struct ScriptedKey : SettingsKey
     bool failWrites = false;
 
     bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override {}
+    void CloseKey() override { }
     std::int32_t ReadInteger(std::u16string_view name) override
     {
         const auto value = values.find(std::u16string(name));
@@ -120,10 +121,10 @@ struct BoxRecorder
 
     BoxRecorder()
     {
-        Application::instance().setBox([this](std::u16string_view title, std::u16string_view text,
-                                              ErrorReport::Button button) {
-            boxes.push_back({std::u16string(title), std::u16string(text), button});
-        });
+        Application::instance().setBox(
+            [this](std::u16string_view title, std::u16string_view text, ErrorReport::Button button) {
+                boxes.push_back({std::u16string(title), std::u16string(text), button});
+            });
     }
     ~BoxRecorder() { Application::instance().setBox({}); }
     BoxRecorder(const BoxRecorder &) = delete;
@@ -159,7 +160,8 @@ struct ScriptedChooser : FileChooser
 class WordWatcher
 {
 public:
-    explicit WordWatcher(HWND label) : m_label(label)
+    explicit WordWatcher(HWND label)
+        : m_label(label)
     {
         SetWindowSubclass(label, &WordWatcher::procedure, Id, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -174,8 +176,7 @@ public:
 private:
     static constexpr UINT_PTR Id = 77;
 
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR self)
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
         if (message == WM_PAINT)
@@ -219,8 +220,7 @@ struct Window
     {
         form.reset();
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) { }
     }
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
@@ -253,7 +253,7 @@ RECT clientRectOf(HWND control)
 
 LOGFONTW fontOf(HWND control)
 {
-    LOGFONTW font{};
+    LOGFONTW font {};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
     return font;
 }
@@ -304,7 +304,7 @@ public:
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
         m_path = std::wstring(base) + L"zorvane-window-" + std::to_wstring(GetCurrentProcessId()) + L"-"
-                 + std::to_wstring(++s_count);
+            + std::to_wstring(++s_count);
         CreateDirectoryW(m_path.c_str(), nullptr);
     }
     ~TemporaryFolder()
@@ -322,7 +322,8 @@ public:
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         REQUIRE(file != INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        const bool ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        const bool ok
+            = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
         REQUIRE(ok);
         m_files.push_back(path);
@@ -366,7 +367,7 @@ std::vector<COLORREF> pixelsOf(HIMAGELIST list, int index)
     const HDC memory = CreateCompatibleDC(screen);
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    const RECT all{0, 0, width, height};
+    const RECT all {0, 0, width, height};
     FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ImageList_Draw(list, index, memory, 0, 0, ILD_TRANSPARENT);
     std::vector<COLORREF> pixels;
@@ -443,7 +444,7 @@ TEST_CASE("the window is fixed, with a close box only, centred on its monitor's 
 
     RECT frame;
     GetWindowRect(form, &frame);
-    MONITORINFO monitor{};
+    MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
     REQUIRE(GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor));
     const RECT &work = monitor.rcWork;
@@ -458,8 +459,7 @@ TEST_CASE("fonts and colours: the word display in 48-pixel navy Times New Roman,
     CHECK(std::wstring(word.lfFaceName) == L"Times New Roman");
     CHECK(word.lfHeight == -48);
     CHECK(word.lfCharSet == EASTEUROPE_CHARSET);
-    for (const ControlId id : {ControlId::Label1, ControlId::m1, ControlId::lWPM, ControlId::btnOpen,
-                               ControlId::sb1}) {
+    for (const ControlId id : {ControlId::Label1, ControlId::m1, ControlId::lWPM, ControlId::btnOpen, ControlId::sb1}) {
         const LOGFONTW font = fontOf(window[id]);
         CHECK(std::wstring(font.lfFaceName) == L"Tahoma");
         CHECK(font.lfHeight == -11);
@@ -578,7 +578,7 @@ TEST_CASE("each button shows its command's caption and 26-pixel glyph and execut
             const HIMAGELIST images = window.form->ImageList1();
             REQUIRE(images != nullptr);
             CHECK(ImageList_GetImageCount(images) == 4);
-            BUTTON_IMAGELIST glyph{};
+            BUTTON_IMAGELIST glyph {};
             REQUIRE(SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)));
             REQUIRE(glyph.himl != nullptr);
             int width = 0, height = 0;
@@ -719,7 +719,7 @@ struct LoneTrackBar
     LoneTrackBar()
     {
         static const ATOM windowClass = [] {
-            WNDCLASSW description{};
+            WNDCLASSW description {};
             description.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
                 auto self = reinterpret_cast<LoneTrackBar *>(GetWindowLongPtrW(window, GWLP_USERDATA));
                 if (message == WM_HSCROLL && self != nullptr) {
@@ -733,11 +733,11 @@ struct LoneTrackBar
             return RegisterClassW(&description);
         }();
         REQUIRE(windowClass != 0);
-        parent = CreateWindowExW(0, L"LoneTrackBarParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent = CreateWindowExW(0, L"LoneTrackBarParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        const HWND control = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, 0, 0,
-                                             200, 30, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        const HWND control = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, 0, 0, 200,
+                                             30, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(control, TBM_SETRANGE, FALSE, MAKELPARAM(1, 1000));
         SendMessageW(control, TBM_SETPOS, TRUE, 1);
         bar.attach(control, [this] { ++notified; });
@@ -749,7 +749,8 @@ struct LoneTrackBar
     void userMovesTo(int position)
     {
         SendMessageW(bar.handle(), TBM_SETPOS, TRUE, position);
-        SendMessageW(parent, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(bar.handle()));
+        SendMessageW(parent, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+                     reinterpret_cast<LPARAM>(bar.handle()));
     }
 };
 
@@ -873,7 +874,7 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
     SUBCASE("the words in order, the slider at the end")
     {
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
         CHECK(window.position(ControlId::tbM) == 20);
         CHECK(window.text(ControlId::lWord) == "gamma");
         CHECK_FALSE(window.form->isPlaying());
@@ -882,11 +883,11 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
     {
         watcher.after("beta", post(ControlId::SpeedButton2));
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta"});
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta"});
         CHECK(window.position(ControlId::tbM) == 12);
         CHECK(window.text(ControlId::lWord) == "beta");
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
     }
     SUBCASE("Stop while beta is shown: the slider back at 1, then alpha again")
     {
@@ -895,7 +896,7 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
         CHECK(window.position(ControlId::tbM) == 1);
         CHECK(window.text(ControlId::lWord) == "beta");
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "alpha", "beta", "gamma"});
     }
 }
 
@@ -909,8 +910,8 @@ TEST_CASE("a close during playback ends it after the word on display, saves once
     watcher.after("two", [form] { PostMessageW(form, WM_CLOSE, 0, 0); });
     window.click(ControlId::SpeedButton1);
 
-    CHECK(watcher.painted == std::vector<std::string>{"one", "two"});
-    CHECK(window.key.writes == 2); // Speed and Position, once
+    CHECK(watcher.painted == std::vector<std::string> {"one", "two"});
+    CHECK(window.key.writes == 2);              // Speed and Position, once
     CHECK(window.key.values[u"Position"] == 8); // the space after two
     CHECK(window.key.values[u"Speed"] == 1000);
     CHECK(runMainLoop(*window.form) == 0); // the close the playback left behind ends the program
@@ -926,8 +927,8 @@ TEST_CASE("a request to end the program met during playback is kept until the pl
     WordWatcher watcher(window[ControlId::lWord]);
     watcher.after("one", [] { PostQuitMessage(7); });
     window.click(ControlId::SpeedButton1);
-    CHECK(watcher.painted == std::vector<std::string>{"one", "two", "three"});
-    CHECK(takeQuit() == WPARAM{7});
+    CHECK(watcher.painted == std::vector<std::string> {"one", "two", "three"});
+    CHECK(takeQuit() == WPARAM {7});
     CHECK(IsWindow(window.form->handle()));
 }
 
@@ -943,7 +944,7 @@ TEST_CASE("a failed save during playback is reported once and the window still c
     window.click(ControlId::SpeedButton1);
     CHECK(runMainLoop(*window.form) == 0);
     CHECK_FALSE(IsWindow(form));
-    CHECK(window.reports.texts() == std::vector<std::string>{"Failed to set data for 'Speed'"});
+    CHECK(window.reports.texts() == std::vector<std::string> {"Failed to set data for 'Speed'"});
     REQUIRE(window.reports.boxes.size() == 1);
     CHECK(narrow(window.reports.boxes[0].title) == "Zorvane");
     CHECK(window.reports.boxes[0].button == ErrorReport::Button::Ok);
@@ -961,7 +962,7 @@ TEST_CASE("settings come back at start and are saved at close")
     CHECK(window.key.writes == 2);
     CHECK(window.key.values[u"Speed"] == 700);
     CHECK(window.key.values[u"Position"] == 40);
-    CHECK(takeQuit() == WPARAM{0});
+    CHECK(takeQuit() == WPARAM {0});
 }
 
 TEST_CASE("Open loads files of every encoding and names the file in the status bar")
@@ -974,8 +975,13 @@ TEST_CASE("Open loads files of every encoding and names the file in the status b
         std::u16string text;
     };
     const Row rows[] = {
-        {"UTF-8 with its mark", "\xEF\xBB\xBFza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\nb", u"za\u017C\u00F3\u0142\u0107\r\nb"},
-        {"UTF-16 LE with its mark", std::string("\xFF\xFE" "a\0\x05\x01\r\0\n\0", 10), u"a\u0105\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\nb",
+         u"za\u017C\u00F3\u0142\u0107\r\nb"},
+        {"UTF-16 LE with its mark",
+         std::string("\xFF\xFE"
+                     "a\0\x05\x01\r\0\n\0",
+                     10),
+         u"a\u0105\r\n"},
         {"UTF-16 BE with its mark", std::string("\xFE\xFF\0a\x01\x05\0\r", 8), u"a\u0105\r\n"},
         {"ANSI with bare line feeds", "one\ntwo\rthree", u"one\r\ntwo\r\nthree"},
         {"only a mark", "\xEF\xBB\xBF", u""},
@@ -1057,13 +1063,13 @@ TEST_CASE("each failure of a handler reaches the error report, and the window go
     {
         chooser.answer = folder.write(L"large.txt", std::string(MemoControl::Capacity + 1, 'x'));
         window.click(ControlId::btnOpen);
-        CHECK(window.reports.texts() == std::vector<std::string>{"Text exceeds memo capacity."});
+        CHECK(window.reports.texts() == std::vector<std::string> {"Text exceeds memo capacity."});
     }
     SUBCASE("a failure the program does not know")
     {
         chooser.whenAsked = [] { throw std::runtime_error("the disk is on fire"); };
         window.click(ControlId::btnOpen);
-        CHECK(window.reports.texts() == std::vector<std::string>{"the disk is on fire."});
+        CHECK(window.reports.texts() == std::vector<std::string> {"the disk is on fire."});
     }
     CHECK(window.memoText() == u"first");
     CHECK(narrow(window.ui().sb1.SimpleText()) == status);
@@ -1112,10 +1118,7 @@ struct BoxAnswerer
         answered = false;
         SetTimer(nullptr, 0, 50, &BoxAnswerer::tick);
     }
-    static bool said(std::u16string_view text)
-    {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
+    static bool said(std::u16string_view text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
 };
 
 TEST_CASE("the real boxes: a failure with OK, a missing style with Close")
@@ -1126,7 +1129,7 @@ TEST_CASE("the real boxes: a failure with OK, a missing style with Close")
         Application::errorReport().reportMessage(u"Something went wrong");
         CHECK(BoxAnswerer::answered);
         CHECK(BoxAnswerer::said(u"Something went wrong."));
-        CHECK(BoxAnswerer::buttons == std::vector<std::u16string>{u"OK"});
+        CHECK(BoxAnswerer::buttons == std::vector<std::u16string> {u"OK"});
     }
     SUBCASE("a missing style")
     {
@@ -1134,7 +1137,7 @@ TEST_CASE("the real boxes: a failure with OK, a missing style with Close")
         CHECK_FALSE(TStyleManager::TrySetStyle(u"Carbon Fibre"));
         CHECK(BoxAnswerer::answered);
         CHECK(BoxAnswerer::said(u"Style 'Carbon Fibre' not found"));
-        CHECK(BoxAnswerer::buttons == std::vector<std::u16string>{u"Close"});
+        CHECK(BoxAnswerer::buttons == std::vector<std::u16string> {u"Close"});
     }
 }
 
@@ -1158,16 +1161,53 @@ TEST_CASE("the skin travels in the program's resources, with every role, its tex
     REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
     const Skin &skin = *TStyleManager::ActiveStyle();
     CHECK(recorder.boxes.empty());
-    const char *roles[] = {
-        "window.top", "window.middle", "window.bottom", "window.text", "word.text", "word.top", "word.bottom",
-        "word.border", "edit.text", "edit.background", "button.text", "button.top", "button.upper", "button.lower",
-        "button.bottom", "button.border", "button.hot.top", "button.hot.upper", "button.hot.lower",
-        "button.hot.bottom", "button.hot.border", "button.pressed.top", "button.pressed.middle",
-        "button.pressed.bottom", "button.pressed.border", "channel.done.top", "channel.done.bottom",
-        "channel.done.border", "channel.rest.top", "channel.rest.bottom", "channel.rest.border", "thumb.top",
-        "thumb.middle", "thumb.bottom", "thumb.border", "thumb.hot.top", "thumb.hot.middle", "thumb.hot.bottom",
-        "thumb.hot.border", "thumb.focus.border", "tick", "status.text", "status.top", "status.bottom",
-        "status.border", "tip.text", "tip.background"};
+    const char *roles[] = {"window.top",
+                           "window.middle",
+                           "window.bottom",
+                           "window.text",
+                           "word.text",
+                           "word.top",
+                           "word.bottom",
+                           "word.border",
+                           "edit.text",
+                           "edit.background",
+                           "button.text",
+                           "button.top",
+                           "button.upper",
+                           "button.lower",
+                           "button.bottom",
+                           "button.border",
+                           "button.hot.top",
+                           "button.hot.upper",
+                           "button.hot.lower",
+                           "button.hot.bottom",
+                           "button.hot.border",
+                           "button.pressed.top",
+                           "button.pressed.middle",
+                           "button.pressed.bottom",
+                           "button.pressed.border",
+                           "channel.done.top",
+                           "channel.done.bottom",
+                           "channel.done.border",
+                           "channel.rest.top",
+                           "channel.rest.bottom",
+                           "channel.rest.border",
+                           "thumb.top",
+                           "thumb.middle",
+                           "thumb.bottom",
+                           "thumb.border",
+                           "thumb.hot.top",
+                           "thumb.hot.middle",
+                           "thumb.hot.bottom",
+                           "thumb.hot.border",
+                           "thumb.focus.border",
+                           "tick",
+                           "status.text",
+                           "status.top",
+                           "status.bottom",
+                           "status.border",
+                           "tip.text",
+                           "tip.background"};
     for (const char *role : roles) {
         CAPTURE(role);
         CHECK(skin.colours.count(role) == 1);
@@ -1185,8 +1225,9 @@ TEST_CASE("the skin travels in the program's resources, with every role, its tex
         {"window.text", {"window.top", "window.middle", "window.bottom"}},
         {"word.text", {"word.top", "word.bottom"}},
         {"edit.text", {"edit.background"}},
-        {"button.text", {"button.top", "button.upper", "button.lower", "button.bottom", "button.hot.top",
-                         "button.hot.bottom", "button.pressed.top", "button.pressed.middle", "button.pressed.bottom"}},
+        {"button.text",
+         {"button.top", "button.upper", "button.lower", "button.bottom", "button.hot.top", "button.hot.bottom",
+          "button.pressed.top", "button.pressed.middle", "button.pressed.bottom"}},
         {"status.text", {"status.top", "status.bottom"}},
         {"tip.text", {"tip.background"}},
     };
@@ -1220,7 +1261,7 @@ TEST_CASE("the skinned window paints and plays as the plain one")
         window.typeText(TwentyUnits);
         WordWatcher watcher(window[ControlId::lWord]);
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
 
         // The word pane's own colours, in the middle of its top row, below the border.
         const HDC context = GetDC(window[ControlId::lWord]);
@@ -1279,7 +1320,7 @@ TEST_CASE("the open dialog: the two filters, the text files first, the current d
         bool dismissed = false;
     };
     static Answer answer;
-    answer = Answer{};
+    answer = Answer {};
     answer.name = std::wstring(reinterpret_cast<const wchar_t *>(file.c_str()));
     const UINT_PTR answering = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
         std::vector<HWND> dialogs;
@@ -1316,7 +1357,7 @@ TEST_CASE("the open dialog: the two filters, the text files first, the current d
     Window window;
     const std::optional<std::u16string> chosen = window.form->openDialog.Execute();
     KillTimer(nullptr, answering);
-    CHECK(answer.filters == std::vector<std::u16string>{u"Pliki textowe (*.txt)", u"Wszystkie pliki (*.*)"});
+    CHECK(answer.filters == std::vector<std::u16string> {u"Pliki textowe (*.txt)", u"Wszystkie pliki (*.*)"});
     CHECK(answer.selectedFilter == 0);
     CHECK_FALSE(answer.readOnlyShown);
     CHECK_FALSE(answer.dismissed);
