@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include "Handles.h"
 #include "Subclass.h"
 #include "Wide.h"
 
@@ -51,10 +52,19 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
     }
 }
 
+// Painted off the screen and put on it in one piece, so that a word never flickers.
 void Label::paint(HWND window)
 {
     PAINTSTRUCT paint;
     const HDC context = BeginPaint(window, &paint);
-    m_painter(window, context);
+    RECT client;
+    GetClientRect(window, &client);
+    const HDC memory = CreateCompatibleDC(context);
+    const GdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(context, client.right, client.bottom));
+    const HGDIOBJ previous = SelectObject(memory, bitmap.get());
+    m_painter(window, memory);
+    BitBlt(context, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
     EndPaint(window, &paint);
 }

@@ -37,8 +37,9 @@ void MessagePump::dispatch(MSG &message) const
 }
 
 // Tab, in a control that does not take it as input, goes to the next tab stop (Shift+Tab to
-// the one before). The dialog manager would do this as well, but it also selects the whole
-// text of the box it tabs into and turns Enter and Escape into commands.
+// the one before); Ctrl+Tab does so from the text box too. The dialog manager would move the
+// focus as well, but it also selects the whole text of the box it tabs into and turns Enter
+// and Escape into commands.
 bool MessagePump::movedFocus(const MSG &message) const
 {
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || m_mainWindow == nullptr)
@@ -47,7 +48,8 @@ bool MessagePump::movedFocus(const MSG &message) const
     if (!inWindow)
         return false;
     const HWND from = message.hwnd == m_mainWindow ? nullptr : message.hwnd;
-    if (from != nullptr && (SendMessageW(from, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) != 0)
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (from != nullptr && !control && (SendMessageW(from, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) != 0)
         return false;
     if (const HWND next = GetNextDlgTabItem(m_mainWindow, from, GetKeyState(VK_SHIFT) < 0))
         SetFocus(next);

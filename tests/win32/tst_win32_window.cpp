@@ -625,6 +625,10 @@ TEST_CASE("Tab runs text box, speed slider, position slider; in the text box it 
     CHECK(GetFocus() == window[ControlId::m1]);
     CHECK(window.memoText() == u"\t");
 
+    pressKey(*window.form, window[ControlId::m1], VK_TAB, {VK_CONTROL}); // the way out of the text box
+    CHECK(GetFocus() == window[ControlId::tbSpeed]);
+    CHECK(window.memoText() == u"\t");
+
     SetFocus(window[ControlId::tbM]);
     pressKey(*window.form, window[ControlId::tbM], VK_TAB, {VK_SHIFT});
     CHECK(GetFocus() == window[ControlId::tbSpeed]);
