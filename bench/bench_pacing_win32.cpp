@@ -5,8 +5,10 @@
 //
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
 // time from the first word's paint to the last's) and the 50th and 99th percentile of
-// the time between two paints. The settings stay in memory: the registry is not touched.
+// the time between two paints. The window wears the program's skin; the settings stay in
+// memory: the registry is not touched.
 #include "Application.h"
+#include "StyleManager.h"
 #include "fmMain.h"
 
 #include <windows.h>
@@ -140,6 +142,7 @@ int main(int argc, char *argv[])
     INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
+    TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"); // as the program starts
 
     const int words = argc > 1 ? std::atoi(argv[1]) : 500;
     std::vector<int> speeds;

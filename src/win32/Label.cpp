@@ -1,6 +1,5 @@
 #include "Label.h"
 
-#include "Handles.h"
 #include "Subclass.h"
 #include "Wide.h"
 
@@ -59,9 +58,12 @@ void Label::paint(HWND window)
     const HDC context = BeginPaint(window, &paint);
     RECT client;
     GetClientRect(window, &client);
+    if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
+        m_buffer.reset(CreateCompatibleBitmap(context, client.right, client.bottom));
+        m_bufferSize = {client.right, client.bottom};
+    }
     const HDC memory = CreateCompatibleDC(context);
-    const GdiHandle<HBITMAP> bitmap(CreateCompatibleBitmap(context, client.right, client.bottom));
-    const HGDIOBJ previous = SelectObject(memory, bitmap.get());
+    const HGDIOBJ previous = SelectObject(memory, m_buffer.get());
     m_painter(window, memory);
     BitBlt(context, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, previous);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "Handles.h"
 
 #include <windows.h>
 
@@ -30,4 +31,6 @@ private:
 
     HWND m_window = nullptr;
     Painter m_painter;
+    GdiHandle<HBITMAP> m_buffer; // where the painter paints, the label's size
+    SIZE m_bufferSize {};
 };

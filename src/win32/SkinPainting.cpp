@@ -157,20 +157,40 @@ void brushOrigin(HDC context, HWND child)
     SetBrushOrgEx(context, -origin.x, -origin.y, nullptr);
 }
 
-void wordPane(const Skin &skin, HWND label, HDC context, UINT dpi)
+GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi)
+{
+    const HDC screen = GetDC(nullptr);
+    GdiHandle<HBITMAP> pane(CreateCompatibleBitmap(screen, size.cx, size.cy));
+    const HDC context = CreateCompatibleDC(screen);
+    {
+        const Selected selected(context, pane.get());
+        const RECT rect {0, 0, size.cx, size.cy};
+        // The corners outside the rounded border show the window behind.
+        const GdiHandle<HBRUSH> behind(CreateSolidBrush(skin["window.top"]));
+        FillRect(context, &rect, behind.get());
+        const int radius = Dpi::scaled(3, dpi);
+        const GdiHandle<HRGN> rounded(
+            CreateRoundRectRgn(rect.left, rect.top, rect.right + 1, rect.bottom + 1, radius * 2, radius * 2));
+        SelectClipRgn(context, rounded.get());
+        fillVertical(context, rect, {{0, skin["word.top"]}, {1, skin["word.bottom"]}});
+        SelectClipRgn(context, nullptr);
+        frame(context, rect, skin["word.border"], radius);
+    }
+    DeleteDC(context);
+    ReleaseDC(nullptr, screen);
+    return pane;
+}
+
+void word(const Skin &skin, HWND label, HDC context, HBITMAP pane)
 {
     RECT rect;
     GetClientRect(label, &rect);
-    // The corners outside the rounded border show the window behind.
-    const GdiHandle<HBRUSH> behind(CreateSolidBrush(skin["window.top"]));
-    FillRect(context, &rect, behind.get());
-    const int radius = Dpi::scaled(3, dpi);
-    const GdiHandle<HRGN> rounded(
-        CreateRoundRectRgn(rect.left, rect.top, rect.right + 1, rect.bottom + 1, radius * 2, radius * 2));
-    SelectClipRgn(context, rounded.get());
-    fillVertical(context, rect, {{0, skin["word.top"]}, {1, skin["word.bottom"]}});
-    SelectClipRgn(context, nullptr);
-    frame(context, rect, skin["word.border"], radius);
+    const HDC source = CreateCompatibleDC(context);
+    {
+        const Selected selected(source, pane);
+        BitBlt(context, 0, 0, rect.right, rect.bottom, source, 0, 0, SRCCOPY);
+    }
+    DeleteDC(source);
 
     const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);

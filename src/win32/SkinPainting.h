@@ -28,7 +28,9 @@ void frame(HDC context, const RECT &rect, COLORREF colour, int radius);
 GdiHandle<HBRUSH> windowBrush(const Skin &skin, int height);
 void brushOrigin(HDC context, HWND child);
 
-void wordPane(const Skin &skin, HWND label, HDC context, UINT dpi);
+// The word display's pane, painted once a size; each word is then the pane and its text.
+GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi);
+void word(const Skin &skin, HWND label, HDC context, HBITMAP pane);
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi);
 // One part of a track bar (its custom draw's item), true when it was painted here.
 bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi);

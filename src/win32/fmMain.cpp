@@ -174,7 +174,7 @@ void TForm8::bindControls()
 
     if (m_skin != nullptr) {
         ui.lWord.setPainter(
-            [this](HWND window, HDC context) { SkinPainting::wordPane(*m_skin, window, context, m_dpi); });
+            [this](HWND window, HDC context) { SkinPainting::word(*m_skin, window, context, m_wordPane.get()); });
         ui.sb1.setPainter(
             [this](HWND window, HDC context) { SkinPainting::statusBar(*m_skin, window, context, m_dpi); });
         if (const auto tip = reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0))) {
@@ -207,8 +207,12 @@ void TForm8::layOut()
         button->setGlyph(m_dpi);
 
     RECT client {0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
-    if (m_skin != nullptr)
+    if (m_skin != nullptr) {
         m_skinBrush = SkinPainting::windowBrush(*m_skin, client.bottom);
+        RECT word;
+        GetClientRect(ui.lWord.handle(), &word);
+        m_wordPane = SkinPainting::wordPane(*m_skin, SIZE {word.right, word.bottom}, m_dpi);
+    }
     Dpi::adjustWindowRect(client, WindowStyle, WindowExtendedStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -143,6 +143,7 @@ private:
     GdiHandle<HFONT> m_wordFont;
     GdiHandle<HBRUSH> m_skinBrush;
     GdiHandle<HBRUSH> m_editBrush;
+    GdiHandle<HBITMAP> m_wordPane;
     ImageListHandle m_images;
     HWND m_focus = nullptr; // the control that had the focus when the window lost it
     bool m_shown = false;

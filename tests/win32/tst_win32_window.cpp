@@ -505,6 +505,9 @@ TEST_CASE("the sliders, the text box and the status bar start with their layout 
     CHECK((speedStyle & TBS_TOP) != 0);
     CHECK((speedStyle & TBS_TOOLTIPS) != 0);
     CHECK(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0) != 0);
+    // The names a screen reader speaks for the two sliders.
+    CHECK(narrow(textOf(position)) == "Reading position");
+    CHECK(narrow(textOf(speed)) == "Words per minute");
 
     const HWND text = window[ControlId::m1];
     const LONG_PTR textStyle = GetWindowLongPtrW(text, GWL_STYLE);
