@@ -1270,10 +1270,33 @@ TEST_CASE("the skinned window paints and plays as the plain one")
         window.click(ControlId::SpeedButton1);
         CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
 
-        // The word pane's own colours, in the middle of its top row, below the border.
-        const HDC context = GetDC(window[ControlId::lWord]);
-        CHECK(GetPixel(context, 8, 2) != CLR_INVALID);
-        ReleaseDC(window[ControlId::lWord], context);
+        const Skin &skin = *TStyleManager::ActiveStyle();
+        auto alike = [](COLORREF a, COLORREF b) {
+            return std::abs(GetRValue(a) - GetRValue(b)) <= 3 && std::abs(GetGValue(a) - GetGValue(b)) <= 3
+                && std::abs(GetBValue(a) - GetBValue(b)) <= 3;
+        };
+        // The word pane's own colours just below its border, the window's at its top.
+        RedrawWindow(window.form->handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const HDC word = GetDC(window[ControlId::lWord]);
+        CHECK(alike(GetPixel(word, 8, 2), skin["word.top"]));
+        ReleaseDC(window[ControlId::lWord], word);
+        const HDC form = GetDC(window.form->handle());
+        CHECK(alike(GetPixel(form, 2, 1), skin["window.top"]));
+        ReleaseDC(window.form->handle(), form);
+
+        // The colours the controls are told to paint in.
+        const HDC context = GetDC(window[ControlId::m1]);
+        SendMessageW(window.form->handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(window[ControlId::m1]));
+        CHECK(GetTextColor(context) == skin["edit.text"]);
+        CHECK(GetBkColor(context) == skin["edit.background"]);
+        SendMessageW(window.form->handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(window[ControlId::Label1]));
+        CHECK(GetTextColor(context) == skin["window.text"]);
+        ReleaseDC(window[ControlId::m1], context);
+        const auto tip = reinterpret_cast<HWND>(SendMessageW(window[ControlId::tbSpeed], TBM_GETTOOLTIPS, 0, 0));
+        CHECK(static_cast<COLORREF>(SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)) == skin["tip.background"]);
     }
     TStyleManager::useSystemStyle();
 }
