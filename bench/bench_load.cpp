@@ -1,37 +1,55 @@
-// How long does opening a text file take, and how much memory? Loads prose files of 1 MB
-// and 10 MB, and texts of exactly MemoControl::Capacity code units, in lines of 70 bytes and in
-// lines of one word, read and decoded as the Open command does into a shown text box set up like
-// m1, and prints per file the time to load, to set the text, to paint, and the peak
-// resident memory. The text box's cost grows with the number of lines.
+// How long does the text box take to take a text, and how much memory? Puts texts of many
+// shapes into a shown text box set up like m1: prose of 1 MB and 10 MB, single lines of a
+// repeated letter, of hex digits and of words, blank lines, a word a line and prose in
+// lines of 70 bytes up to MemoControl::Capacity, the same shapes at the text box's bounds of
+// lines and line length, and a book of 300000 lines. Each goes in the way Open takes it
+// (read and decoded within the text box's capacity, then Memo::setText) and again
+// the way a paste takes it (read whole, then Memo::paste, which stops at the capacity),
+// and prints the time to load, to set the text, to paint, until the window answers again
+// (a posted event comes through), the cost of one more typed character, and the peak
+// resident memory. A text that Open refuses is reported with the message the user sees.
 //
-//   bench_load [units ...]      e.g. bench_load 8388608 12582912
+//   bench_load [--runs N] [units[:width] ...]      e.g. bench_load --runs 3 8388608 12582912:1
 //
-// Each extra argument adds a prose text of that many code units, loaded with a capacity
-// of at least its length: the figures to choose MemoControl::Capacity from.
+// With --runs each text is measured N times, one row a run: on a busy machine the
+// fastest row is the one to read.
 //
-// Each file is measured in a process of its own, so that one peak does not hide the next.
+// Each extra argument adds a prose text of that many code units in lines of `width` bytes
+// (70 if not given, 1 for a word a line), opened with a capacity of at least its length:
+// the figures to choose MemoControl::Capacity from.
+//
+// Each text is measured in a process of its own, so that one peak does not hide the next,
+// and a process that takes longer than two minutes is stopped and reported as such.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "Failure.h"
 #include "Memo.h"
+#include "QtStrings.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "fmMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <limits>
 
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -51,8 +69,9 @@ double ms(qint64 ns)
 
 // UTF-8 prose with bare LF line breaks, lines of at most `width` bytes (or one word), a
 // blank line every eighth line. It stops at `bytes` bytes, or once its text (LF counting 2) reaches `units`
-// code units, whichever comes first, padded with spaces to hit the mark exactly.
-QByteArray prose(qsizetype bytes, qsizetype units, int width)
+// code units, whichever comes first, padded with spaces to hit the mark exactly; or
+// before its line `lines + 1` begins, unpadded.
+QByteArray prose(qsizetype bytes, qsizetype units, int width, qsizetype lines = std::numeric_limits<qsizetype>::max())
 {
     static const char *const words[] = {
         "the", "reader", "follows", "each", "word", "and", "a", "sentence", "ends", "speed",
@@ -67,7 +86,8 @@ QByteArray prose(qsizetype bytes, qsizetype units, int width)
     qsizetype textUnits = 0;
     quint32 seed = 12345;
     qsizetype lineStart = 0;
-    int lines = 0;
+    qsizetype breaks = 0;
+    int wrapped = 0;
     bool sentenceStart = true;
     for (;;) {
         seed = seed * 1664525u + 1013904223u;
@@ -79,17 +99,55 @@ QByteArray prose(qsizetype bytes, qsizetype units, int width)
             word += '.';
         QByteArray piece = (out.size() == lineStart) ? word : " " + word;
         if (out.size() - lineStart + piece.size() > width) {
-            piece = ++lines % 8 == 0 ? "\n\n" + word : "\n" + word;
+            piece = ++wrapped % 8 == 0 ? "\n\n" + word : "\n" + word;
             lineStart = out.size() + piece.size() - word.size();
         }
         const qsizetype pieceUnits = QString::fromUtf8(piece).size() + piece.count('\n');
         if (out.size() + piece.size() > bytes || textUnits + pieceUnits > units)
             break;
+        if (breaks + piece.count('\n') >= lines)
+            return out;
         out += piece;
         textUnits += pieceUnits;
+        breaks += piece.count('\n');
     }
     const qsizetype pad = qMin(bytes - out.size(), units - textUnits);
     out += QByteArray(pad, ' ');
+    return out;
+}
+
+// A single line of one repeated byte: no place where a line may break.
+QByteArray repeated(char byte, qsizetype bytes)
+{
+    return QByteArray(bytes, byte);
+}
+
+// A single line of hex digits, as a dump or a key: letters and digits with no break either.
+QByteArray hexLine(qsizetype bytes)
+{
+    QByteArray out(bytes, Qt::Uninitialized);
+    quint32 seed = 2024;
+    for (char &c : out) {
+        seed = seed * 1664525u + 1013904223u;
+        c = "0123456789abcdef"[seed >> 28];
+    }
+    return out;
+}
+
+// `lines` line breaks and nothing else; LF counts 2, so 8 Mi of them fill 16 Mi code units.
+QByteArray blankLines(qsizetype lines)
+{
+    return QByteArray(lines, '\n');
+}
+
+// Lines of MemoControl::LineLengthCapacity letters, as many as `units` code units hold.
+QByteArray longestLines(qsizetype units)
+{
+    QByteArray out;
+    const QByteArray line = repeated('x', qsizetype(MemoControl::LineLengthCapacity));
+    while (out.size() + line.size() + 1 <= units)
+        out += line + '\n';
+    out.chop(1);
     return out;
 }
 
@@ -99,61 +157,111 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The child: one file into a shown text box.
+qsizetype lineCount(const QString &text)
+{
+    return text.count(QLatin1String("\r\n")) + 1;
+}
+
+// The child: one file into a shown text box, opened or pasted.
 int measure(int argc, char **argv)
 {
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const QString name = QString::fromLocal8Bit(argv[3]);
     const qsizetype capacity = QByteArray(argv[4]).toLongLong();
+    const bool paste = std::strcmp(argv[5], "paste") == 0;
 
     TForm8 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     Memo &memo = *form.findChild<Memo *>("m1");
+    memo.setFocus();
     const long before = peakKiB();
 
     QElapsedTimer timer;
     timer.start();
-    std::u16string text;
+    QString text;
     try {
+        // A paste is cut at the capacity by the text box itself.
+        TextCapacity fits;
+        if (!paste)
+            fits = memo.capacity();
+        fits.units = paste ? 4 * capacity : capacity;
         TextFileReader reader;
-        const std::string bytes = reader.readFile(path.toStdU16String(), TextDecoding::byteLimit(std::size_t(capacity)));
-        text = TextDecoding::decodeText(bytes, std::size_t(capacity), TextDecoding::Windows1252());
+        const std::string bytes = reader.readFile(path.toStdU16String(), TextDecoding::byteLimit(std::size_t(fits.units)));
+        text = toQString(TextDecoding::decodeText(bytes, fits, TextDecoding::Windows1252()));
     } catch (const Failure &failure) {
-        std::printf("%-20s %s\n", qPrintable(name), failure.what());
-        return 1;
+        std::printf("%-26s %-5s %s\n", qPrintable(name), argv[5], failure.what());
+        return 0;
     }
+    if (paste)
+        QApplication::clipboard()->setText(text);
     const qint64 loaded = timer.nsecsElapsed();
-    memo.setText(text);
+    if (paste)
+        memo.paste();
+    else
+        memo.setText(toU16View(text));
     const qint64 set = timer.nsecsElapsed();
     form.repaint();
-    QCoreApplication::processEvents();
     const qint64 shown = timer.nsecsElapsed();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    const qint64 answered = timer.nsecsElapsed();
+    const auto units = qsizetype(memo.textLength());
+    const qsizetype lines = lineCount(memo.crLfText());
 
-    std::printf("%-20s %10lld %10lld %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(name),
-                qlonglong(QFile(path).size()), qlonglong(memo.textLength()), ms(loaded), ms(set - loaded),
-                ms(shown - set), ms(shown), before / 1024.0, peakKiB() / 1024.0);
+    // Time for one more character typed where the cursor stands, and its paint.
+    QElapsedTimer keyTimer;
+    keyTimer.start();
+    QTest::keyClick(&memo, Qt::Key_A);
+    form.repaint();
+    QCoreApplication::processEvents();
+    const qint64 typed = keyTimer.nsecsElapsed();
+
+    std::printf("%-26s %-5s %10lld %10lld %8lld %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n",
+                qPrintable(name), argv[5], qlonglong(QFile(path).size()), qlonglong(units), qlonglong(lines), ms(loaded), ms(set - loaded), ms(shown - set),
+                ms(answered - shown), ms(answered), ms(typed), before / 1024.0, peakKiB() / 1024.0);
     return 0;
 }
 
+constexpr int TimeLimitSeconds = 120;
+
 // The running binary again, in measuring mode.
-int spawn(const QString &path, const QByteArray &name, qsizetype capacity)
+int spawn(const QString &path, const QByteArray &name, qsizetype capacity, const char *via)
 {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray capacityArg = QByteArray::number(qlonglong(capacity));
     char modeArg[] = "--measure";
     char self[] = "/proc/self/exe";
-    char *args[] = {self, modeArg, const_cast<char *>(file.constData()), const_cast<char *>(name.constData()),
-                    const_cast<char *>(capacityArg.constData()), nullptr};
+    char *args[] = {self,
+                    modeArg,
+                    const_cast<char *>(file.constData()),
+                    const_cast<char *>(name.constData()),
+                    const_cast<char *>(capacityArg.constData()),
+                    const_cast<char *>(via),
+                    nullptr};
+    std::fflush(stdout);
     pid_t child = 0;
     if (posix_spawn(&child, self, nullptr, nullptr, args, environ) != 0)
         return 1;
+    QElapsedTimer timer;
+    timer.start();
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > TimeLimitSeconds * 1000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            std::printf("%-26s %-5s more than %d s, stopped\n", name.constData(), via, TimeLimitSeconds);
+            std::fflush(stdout);
+            return 1;
+        }
+        usleep(20 * 1000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
@@ -163,7 +271,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 5 && std::strcmp(argv[1], "--measure") == 0)
+    if (argc == 6 && std::strcmp(argv[1], "--measure") == 0)
         return measure(argc, argv);
 
     QTemporaryDir dir;
@@ -172,34 +280,60 @@ int main(int argc, char **argv)
     struct Case
     {
         QByteArray name;
-        qsizetype bytes;
-        qsizetype units;
-        int width;
+        std::function<QByteArray()> bytes;
+        qsizetype capacity = qsizetype(MemoControl::Capacity);
     };
-    constexpr auto Capacity = qsizetype(MemoControl::Capacity);
+    constexpr qsizetype MB = 1000 * 1000;
+    constexpr qsizetype Cap = qsizetype(MemoControl::Capacity);
+    int runs = 1;
+    int firstArg = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
+        runs = qMax(1, QByteArray(argv[2]).toInt());
+        firstArg = 3;
+    }
     QList<Case> cases = {
-        {"prose 1 MB", 1000 * 1000, Capacity, 70},
-        {"prose 10 MB", 10 * 1000 * 1000, Capacity, 70},
-        {"at the capacity", 4 * Capacity, Capacity, 70},
-        {"same, a word a line", 4 * Capacity, Capacity, 1},
+        {"prose 1 MB", [] { return prose(1 * MB, Cap, 70); }},
+        {"prose 10 MB", [] { return prose(10 * MB, Cap, 70); }},
+        {"one line of y, 1 MB", [] { return repeated('y', 1 * MB); }},
+        {"one line of hex, 1 MB", [] { return hexLine(1 * MB); }},
+        {"one line of x, 10 MB", [] { return repeated('x', 10 * MB); }},
+        {"one line of words, 5 MB", [] { return prose(5 * MB, Cap, std::numeric_limits<int>::max()); }},
+        {"blank lines at capacity", [] { return blankLines(Cap / 2); }},
+        {"a word a line at capacity", [] { return prose(4 * Cap, Cap, 1); }},
+        {"prose at capacity", [] { return prose(4 * Cap, Cap, 70); }},
+        // The shapes at the bounds of MemoControl::LineCapacity and LineLengthCapacity.
+        {"blank lines at most", [] { return blankLines(qsizetype(MemoControl::LineCapacity) - 1); }},
+        {"a word a line at most", [] { return prose(4 * Cap, Cap, 1, qsizetype(MemoControl::LineCapacity)); }},
+        {"longest line", [] { return repeated('x', qsizetype(MemoControl::LineLengthCapacity)); }},
+        {"longest lines at capacity", [] { return longestLines(Cap); }},
+        // A book: 300000 lines of at most 45 bytes, a blank line every eighth.
+        {"book of 300000 lines", [] { return prose(4 * Cap, Cap, 45, 300000); }},
     };
-    for (int i = 1; i < argc; ++i) {
-        const qsizetype units = QByteArray(argv[i]).toLongLong();
-        if (units > 0)
-            cases.append({"prose of " + QByteArray(argv[i]), 4 * units, units, 70});
+    for (int i = firstArg; i < argc; ++i) {
+        const QList<QByteArray> parts = QByteArray(argv[i]).split(':');
+        const qsizetype units = parts.at(0).toLongLong();
+        const int width = parts.size() > 1 ? parts.at(1).toInt() : 70;
+        if (units > 0 && width > 0)
+            cases.append({"prose of " + QByteArray(argv[i]), [=] { return prose(4 * units, units, width); },
+                          qMax(Cap, units)});
     }
 
-    std::printf("capacity = %lld code units\n", qlonglong(MemoControl::Capacity));
-    std::printf("%-20s %10s %10s %8s %8s %8s %8s %8s %8s\n", "file", "bytes", "units", "load", "setText",
-                "paint", "total", "rss0", "peak");
-    std::printf("%-20s %10s %10s %8s %8s %8s %8s %8s %8s\n", "", "", "", "ms", "ms", "ms", "ms", "MiB", "MiB");
-    std::fflush(stdout);
+    std::printf("qsizetype(MemoControl::Capacity) = %lld code units, qsizetype(MemoControl::LineCapacity) = %lld lines, "
+                "qsizetype(MemoControl::LineLengthCapacity) = %lld code units\n",
+                qlonglong(qsizetype(MemoControl::Capacity)), qlonglong(qsizetype(MemoControl::LineCapacity)), qlonglong(qsizetype(MemoControl::LineLengthCapacity)));
+    std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "text", "via", "bytes", "units",
+                "lines", "load", "set", "paint", "answer", "total", "key", "rss0", "peak");
+    std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "", "", "ms", "ms", "ms",
+                "ms", "ms", "ms", "MiB", "MiB");
     int failures = 0;
     for (const Case &c : cases) {
-        const QString path = dir.filePath(QStringLiteral("prose.txt"));
-        if (!write(path, prose(c.bytes, c.units, c.width)))
+        const QString path = dir.filePath(QStringLiteral("text.txt"));
+        if (!write(path, c.bytes()))
             return 1;
-        failures += spawn(path, c.name, qMax(Capacity, c.units));
+        for (const char *via : {"open", "paste"}) {
+            for (int run = 0; run < runs; ++run)
+                failures += spawn(path, c.name, c.capacity, via);
+        }
     }
     return failures == 0 ? 0 : 1;
 }

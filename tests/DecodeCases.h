@@ -5,6 +5,7 @@
 // disk. No toolkit type here, so that both can include it.
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,35 @@ inline const std::vector<CapacityCase> capacity = {
      byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98"), 2, 2},
     {"3-byte characters without a mark at the capacity", byteString("\xE2\x82\xAC\xE2\x82\xAC"), 2, 2},
     {"3-byte characters without a mark, one over", byteString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"), 2, 3},
+};
+
+// Texts at and over the text box's bounds of lines and of code units in one line.
+struct LinesCase
+{
+    const char *name;
+    std::string bytes;
+    std::ptrdiff_t lines;      // the most lines, one more than the line breaks
+    std::ptrdiff_t lineLength; // the most code units in one line
+    bool fits;
+};
+
+inline constexpr std::ptrdiff_t AnyNumber = std::numeric_limits<std::ptrdiff_t>::max();
+
+inline const std::vector<LinesCase> lines = {
+    {"empty text is one line", byteString(""), 1, AnyNumber, true},
+    {"lines at the capacity", byteString("a\nb\nc"), 3, AnyNumber, true},
+    {"a line break at the end begins one more", byteString("a\nb\nc\n"), 3, AnyNumber, false},
+    {"CR LF and a lone CR are one break each", byteString("a\r\nb\rc"), 3, AnyNumber, true},
+    {"CR LF and a lone CR, one line over", byteString("a\r\nb\rc"), 2, AnyNumber, false},
+    {"UTF-16 lines, one over", byteString("\xFF\xFE\x61\x00\x0A\x00\x62\x00"), 1, AnyNumber, false},
+    {"longest line at the capacity", byteString("abc\ndefg\nhi"), AnyNumber, 4, true},
+    {"longest line one over", byteString("abc\ndefg\nhi"), AnyNumber, 3, false},
+    {"the last line counts too", byteString("ab\ncdef"), AnyNumber, 3, false},
+    {"a line break is no part of a line", byteString("ab\r\ncd"), AnyNumber, 2, true},
+    {"a surrogate pair counts 2 in a line", byteString("\xF0\x9F\x98\x80"), AnyNumber, 1, false},
+    // The ANSI decoding that follows a failed UTF-8 start counts from the start again.
+    {"windows-1252 after a UTF-8 start, lines at the capacity", byteString("a\nb\n\xE9"), 3, AnyNumber, true},
+    {"windows-1252 after a UTF-8 start, longest line at the capacity", byteString("abc\xE9"), AnyNumber, 4, true},
 };
 
 } // namespace DecodeCases

@@ -1,14 +1,67 @@
 #include "Memo.h"
 
+#include "BusyCursor.h"
+#include "MemoLayout.h"
 #include "QtStrings.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// Texts above this many code units, and blocks above this many characters, take the
+// text box longer than a moment to take in or lay out again.
+constexpr qsizetype LargeText = 512 * 1024;
+constexpr int LongBlock = 64 * 1024;
+
+// Besides CR and LF: the line and paragraph separators, and the two noncharacters that
+// Qt's document takes for the start and end of a frame and so for a block break.
+bool isLineBreak(char16_t unit)
+{
+    return unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
+}
+
+// What a key puts in the text, a null string for a key that puts in nothing.
+QString typedBy(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator))
+        return QStringLiteral("\r\n");
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        const QChar first = text.front();
+        if (first.isPrint() || first == u'\t' || first.unicode() == 0x200C || first.unicode() == 0x200D)
+            return text;
+    }
+    return QString();
+}
+
+// Shift+Return and Ctrl+Return, on either Enter key, and whatever else the platform binds
+// to a line separator: in this text box every one of them makes a line break.
+bool isOtherReturn(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return modifiers != Qt::NoModifier && (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) == 0;
+    return event->matches(QKeySequence::InsertLineSeparator);
+}
+
+} // namespace
 
 Memo::Memo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *doc = new QTextDocument(this);
+    auto *layout = new MemoLayout(doc, viewport());
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
+
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        m_textIsCurrent = false;
+        m_textIsCurrent = m_settingText;
         emit Changed();
     });
 }
@@ -16,12 +69,17 @@ Memo::Memo(QWidget *parent)
 const QString &Memo::crLfText() const
 {
     if (!m_textIsCurrent) {
-        m_text.clear();
-        m_text.reserve(static_cast<qsizetype>(textLength()));
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            if (block != document()->begin())
-                m_text += QLatin1String("\r\n");
-            m_text += block.text();
+        // The document keeps U+2029 between blocks and nowhere else.
+        const QString raw = document()->toRawText();
+        m_text = QString(raw.size() + raw.count(QChar::ParagraphSeparator), Qt::Uninitialized);
+        QChar *out = m_text.data();
+        for (const QChar unit : raw) {
+            if (unit == QChar::ParagraphSeparator) {
+                *out++ = u'\r';
+                *out++ = u'\n';
+            } else {
+                *out++ = unit;
+            }
         }
         m_textIsCurrent = true;
     }
@@ -42,9 +100,151 @@ std::size_t Memo::textLength() const
 
 void Memo::setText(std::u16string_view text)
 {
-    if (text == Text())
+    const QString lines = withCrLf(toQString(text));
+    if (lines == crLfText())
         return;
-    QString lines = toQString(text);
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    BusyCursor busy(lines.size() > LargeText || textLength() > std::size_t(LargeText));
+    // The document turns each CR LF into a block break, so its text is `lines` again.
+    m_text = lines;
+    m_settingText = true;
     setPlainText(lines);
+    m_settingText = false;
+    m_textIsCurrent = true;
+}
+
+QString Memo::withCrLf(const QString &text)
+{
+    const qsizetype size = text.size();
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.utf16());
+    // Every line break but a CR LF grows by one code unit.
+    qsizetype added = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!isLineBreak(in[i]))
+            continue;
+        if (in[i] == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+            ++i;
+        else
+            ++added;
+    }
+    if (added == 0)
+        return text;
+
+    QString out(size + added, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = in[i];
+        if (!isLineBreak(unit)) {
+            *o++ = unit;
+            continue;
+        }
+        if (unit == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+            ++i;
+        *o++ = u'\r';
+        *o++ = u'\n';
+    }
+    return out;
+}
+
+qsizetype Memo::fitting(const QString &text, int start, int end) const
+{
+    const QTextDocument *doc = document();
+    const QTextBlock first = doc->findBlock(start);
+    const QTextBlock last = doc->findBlock(end);
+    const int joinedBreaks = last.blockNumber() - first.blockNumber();
+    InsertionPoint at;
+    at.units = std::ptrdiff_t(textLength()) - (end - start) - joinedBreaks;
+    at.lines = doc->blockCount() - joinedBreaks;
+    at.lineBefore = start - first.position();
+    at.lineAfter = last.position() + last.length() - 1 - end;
+    return fittingLength(toU16View(text), at, m_capacity);
+}
+
+void Memo::keyPressEvent(QKeyEvent *event)
+{
+    if (isOtherReturn(event)) {
+        const int key = event->key() == Qt::Key_Enter ? Qt::Key_Enter : Qt::Key_Return;
+        QKeyEvent plain(event->type(), key, event->modifiers() & Qt::KeypadModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), quint16(event->count()));
+        keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+
+    const QString typed = typedBy(event);
+    if (!typed.isNull() && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        const int start = cursor.selectionStart();
+        int end = cursor.selectionEnd();
+        if (overwriteMode() && !cursor.hasSelection() && !cursor.atBlockEnd()) {
+            QTextCursor next = cursor;
+            next.movePosition(QTextCursor::NextCharacter);
+            end = next.position();
+        }
+        const QString lines = withCrLf(typed);
+        const qsizetype fit = fitting(lines, start, end);
+        if (fit == 0) {
+            event->accept();
+            return;
+        }
+        if (fit < lines.size() || lines != typed) {
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.insertText(lines.left(fit));
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+    }
+    BusyCursor busy(textCursor().block().length() > LongBlock);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    if (!cursor.hasSelection() && event->replacementLength() > 0) {
+        start = qBound(0, cursor.position() + event->replacementStart(), document()->characterCount() - 1);
+        end = qBound(start, start + event->replacementLength(), document()->characterCount() - 1);
+    }
+    const QString lines = withCrLf(commit);
+    const qsizetype fit = fitting(lines, start, end);
+    if (fit == lines.size() && lines == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent fitted(event->preeditString(), event->attributes());
+    fitted.setCommitString(lines.left(fit), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&fitted);
+    event->setAccepted(fitted.isAccepted());
+}
+
+void Memo::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString lines = withCrLf(source->text());
+    BusyCursor busy(lines.size() > LargeText);
+    const QTextCursor cursor = textCursor();
+    const qsizetype fit = fitting(lines, cursor.selectionStart(), cursor.selectionEnd());
+    if (fit > 0)
+        insertPlainText(fit == lines.size() ? lines : lines.left(fit));
+    if (fit > LargeText) {
+        // To bring the cursor into view Qt measures the way to it from the view's top, block
+        // after block, and after a large insertion that may lay out lines of a megabyte
+        // each. A view that does not paint moves its top without measuring.
+        viewport()->setUpdatesEnabled(false);
+        verticalScrollBar()->setValue(textCursor().block().firstLineNumber());
+        viewport()->setUpdatesEnabled(true);
+    }
+    ensureCursorVisible();
 }

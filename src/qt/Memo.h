@@ -7,6 +7,11 @@
 // The multi-line text box. Its text is read the way the rest of the program counts it:
 // CR LF line breaks, lengths in UTF-16 code units with a line break counting 2. The
 // document keeps one block a line, so that text is built once per change and kept.
+//
+// Whatever comes in holds its line breaks the same way: CR LF, a lone CR or LF, U+2028 and
+// U+2029 each become one line break, and Return makes one whether Shift or Ctrl is held or
+// not. Typing, pasting, dropping and input methods stop at the capacity, as the system's
+// edit control does; what does not fit is left out.
 class Memo : public QPlainTextEdit, public MemoControl
 {
     Q_OBJECT
@@ -16,15 +21,31 @@ public:
 
     std::u16string_view Text() const override;
     std::size_t textLength() const override;
+    // The caller keeps the text within capacity().
     void setText(std::u16string_view text) override;
+    TextCapacity capacity() const override { return m_capacity; }
+    void setCapacity(const TextCapacity &capacity) { m_capacity = capacity; }
 
     // The text as Text() has it.
     const QString &crLfText() const;
 
+    // The text with each of its line breaks written CR LF, as the text box holds it.
+    static QString withCrLf(const QString &text);
+
 signals:
     void Changed();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
 private:
+    // How much of `text` fits in place of the document's characters start..end.
+    qsizetype fitting(const QString &text, int start, int end) const;
+
+    TextCapacity m_capacity = MemoControl::capacity();
     mutable QString m_text;
     mutable bool m_textIsCurrent = false;
+    bool m_settingText = false;
 };

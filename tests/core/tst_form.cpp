@@ -18,6 +18,18 @@ using Button = ErrorReport::Button;
 
 namespace {
 
+// `count` lines of `width` letters, each ending in a bare LF: width + 2 code units a line.
+std::string linesOf(std::size_t width, std::size_t count)
+{
+    std::string line(width, 'x');
+    line += '\n';
+    std::string text;
+    text.reserve(line.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
 class Form final : public MainForm
 {
 public:
@@ -368,6 +380,7 @@ TEST_SUITE("MainForm: opening a file")
                 REQUIRE(files.reads.size() == 1);
                 CHECK(files.reads[0].path == Path);
                 CHECK(files.reads[0].byteLimit == TextDecoding::byteLimit(MemoControl::Capacity));
+                CHECK(m1.capacity().lines == std::ptrdiff_t(MemoControl::LineCapacity));
             }
         }
     }
@@ -375,7 +388,7 @@ TEST_SUITE("MainForm: opening a file")
     TEST_CASE_FIXTURE(Window, "a text at the text box's capacity loads")
     {
         start();
-        files.files[Path] = std::string(MemoControl::Capacity / 2, '\n');
+        files.files[Path] = linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity);
         od1.choice = Path;
         form.akOpenExecute();
         CHECK(m1.textLength() == MemoControl::Capacity);
@@ -395,8 +408,13 @@ TEST_SUITE("MainForm: opening a file")
              u"Cannot open file \"" + Path + u"\". Permission denied"},
             {"the file has more bytes than any text that fits", TextDecoding::textTooLarge(), {},
              u"Text exceeds memo capacity"},
-            {"the text is one line break over the capacity", std::nullopt,
-             std::string(MemoControl::Capacity / 2 + 1, '\n'), u"Text exceeds memo capacity"},
+            {"the text is one code unit over the capacity", std::nullopt,
+             linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity) + "x",
+             u"Text exceeds memo capacity"},
+            {"the text has one line more than the capacity", std::nullopt,
+             std::string(MemoControl::LineCapacity, '\n'), u"Text exceeds memo capacity"},
+            {"a line is one code unit longer than the capacity", std::nullopt,
+             std::string(MemoControl::LineLengthCapacity + 1, 'x'), u"Text exceeds memo capacity"},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)

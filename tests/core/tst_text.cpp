@@ -21,12 +21,17 @@ struct Decoded
 };
 
 // A failure becomes a compared value, not an exception that ends the test case.
-Decoded decode(const std::string &bytes, std::size_t capacity)
+Decoded decode(const std::string &bytes, const TextCapacity &capacity)
 {
     Decoded decoded;
     decoded.failure = CoreTest::messageThrown<Failure>(
         [&] { decoded.text = TextDecoding::decodeText(bytes, capacity, TextDecoding::Windows1252()); });
     return decoded;
+}
+
+Decoded decode(const std::string &bytes, std::size_t units)
+{
+    return decode(bytes, TextCapacity{std::ptrdiff_t(units)});
 }
 
 } // namespace
@@ -106,6 +111,17 @@ TEST_SUITE("TextDecoding")
             }
         }
         CHECK(TextDecoding::Windows1252().toUtf16(bytes) == latin1);
+    }
+
+    TEST_CASE("lines and line length")
+    {
+        for (const DecodeCases::LinesCase &row : DecodeCases::lines) {
+            SUBCASE(row.name)
+            {
+                const Decoded decoded = decode(row.bytes, TextCapacity{std::ptrdiff_t(Room), row.lines, row.lineLength});
+                CHECK(decoded.failure == (row.fits ? std::nullopt : std::optional(TooLarge)));
+            }
+        }
     }
 
     TEST_CASE("capacity")

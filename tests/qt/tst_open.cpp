@@ -42,6 +42,7 @@ private slots:
     void failuresKeepTextAndStatus_data();
     void failuresKeepTextAndStatus();
     void fileOpenedDuringPlaybackIsReadOn();
+    void aBookOfThreeHundredThousandLinesOpensAndPlays();
 
 private:
     const FormWidgets &ui() const { return fixture.ui(); }
@@ -292,6 +293,8 @@ void TestOpen::failuresKeepTextAndStatus_data()
                                   << "Cannot open file \"%1\". No such file or directory.";
     QTest::newRow("a folder") << "folder.txt" << "Cannot open file \"%1\". ";
     QTest::newRow("text above capacity") << "huge.txt" << "Text exceeds memo capacity.";
+    QTest::newRow("more lines than the capacity") << "lines.txt" << "Text exceeds memo capacity.";
+    QTest::newRow("a line longer than the capacity") << "line.txt" << "Text exceeds memo capacity.";
 }
 
 void TestOpen::failuresKeepTextAndStatus()
@@ -308,6 +311,10 @@ void TestOpen::failuresKeepTextAndStatus()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(qint64(MemoControl::Capacity) + 1)); // NUL bytes: one code unit each
+    } else if (name == "lines.txt") {
+        writeFile(name, QByteArray(qsizetype(MemoControl::LineCapacity), '\n')); // one line more than the breaks
+    } else if (name == "line.txt") {
+        writeFile(name, QByteArray(qsizetype(MemoControl::LineLengthCapacity) + 1, 'x'));
     }
 
     const QString reported = openExpectingError(path);
@@ -325,6 +332,28 @@ void TestOpen::fileOpenedDuringPlaybackIsReadOn()
     watcher.after("alpha", [&] { open(path); });
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
     QCOMPARE(watcher.painted, QStringList({"alpha", "omega"}));
+}
+
+// A long book, in lines of a few words: it fits the text box, and plays to its end.
+void TestOpen::aBookOfThreeHundredThousandLinesOpensAndPlays()
+{
+    QByteArrayList lines;
+    for (int i = 0; i < 300000; ++i)
+        lines << (i % 8 == 7 ? QByteArray() : "Line " + QByteArray::number(i) + " of the book reads on.");
+    const QString path = writeFile("book.txt", lines.join('\n'));
+    open(path);
+    QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + path);
+    QCOMPARE(ui().m1->document()->blockCount(), 300000);
+    const QString &text = ui().m1->crLfText();
+    QCOMPARE(ui().tbM->maximum(), int(text.size()));
+    QVERIFY(text.endsWith(QLatin1String("\r\nLine 299998 of the book reads on.\r\n")));
+
+    ui().tbSpeed->setPosition(1000);
+    ui().tbM->setPosition(int(text.lastIndexOf(QLatin1String("Line 299998"))) + 1);
+    WordWatcher watcher(ui().lWord);
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+    QCOMPARE(watcher.painted, QStringList({"Line", "299998", "of", "the", "book", "reads", "on."}));
+    QCOMPARE(ui().tbM->Position(), ui().tbM->maximum());
 }
 
 int main(int argc, char *argv[])

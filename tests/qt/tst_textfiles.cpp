@@ -31,17 +31,22 @@ struct Loaded
 
 // Reads and decodes a file as the Open command does. A failure becomes a compared value,
 // not an exception that ends the test run.
-Loaded load(const QString &path, qsizetype capacity = 1000)
+Loaded load(const QString &path, const TextCapacity &capacity)
 {
     try {
         TextFileReader reader;
-        const auto limit = TextDecoding::byteLimit(std::size_t(capacity));
+        const auto limit = TextDecoding::byteLimit(std::size_t(capacity.units));
         const std::string bytes = reader.readFile(path.toStdU16String(), limit);
-        const auto text = TextDecoding::decodeText(bytes, std::size_t(capacity), TextDecoding::Windows1252());
+        const auto text = TextDecoding::decodeText(bytes, capacity, TextDecoding::Windows1252());
         return {toQString(text), QString()};
     } catch (const Failure &failure) {
         return {QString(), toQString(failure.message())};
     }
+}
+
+Loaded load(const QString &path, qsizetype units = 1000)
+{
+    return load(path, TextCapacity{units});
 }
 
 QString failureOf(const QString &path, qsizetype capacity = 1000)
@@ -116,6 +121,8 @@ private slots:
 
     void capacity_data();
     void capacity();
+    void linesAndLineLength_data();
+    void linesAndLineLength();
     void hugeFileIsRefusedUnread();
     void procFileIsReadWhole();
     void procFileBeyondCapacity();
@@ -201,6 +208,28 @@ void TestTextFiles::capacity()
     } else {
         QCOMPARE(loaded.failure, TooLarge);
     }
+}
+
+// The bounds of lines and line length of the core's suite, through a file on disk.
+void TestTextFiles::linesAndLineLength_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qlonglong>("lines");
+    QTest::addColumn<qlonglong>("lineLength");
+    QTest::addColumn<bool>("fits");
+    for (const DecodeCases::LinesCase &c : DecodeCases::lines)
+        QTest::newRow(c.name) << QByteArray::fromStdString(c.bytes) << qlonglong(c.lines) << qlonglong(c.lineLength)
+                              << c.fits;
+}
+
+void TestTextFiles::linesAndLineLength()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qlonglong, lines);
+    QFETCH(qlonglong, lineLength);
+    QFETCH(bool, fits);
+    const Loaded loaded = load(write(QStringLiteral("lines.txt"), bytes), TextCapacity{1000, lines, lineLength});
+    QCOMPARE(loaded.failure, fits ? QString() : TooLarge);
 }
 
 void TestTextFiles::hugeFileIsRefusedUnread()

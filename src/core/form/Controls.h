@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextCapacity.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -46,8 +48,19 @@ protected:
 class MemoControl
 {
 public:
-    // The most code units the text box takes, however the text comes in.
+    // The most the text box takes, however the text comes in: code units, lines, and code
+    // units in one line. Qt's document spends a few microseconds on every line and lays
+    // each line out whole; within these bounds the text box takes any text in well under
+    // two seconds. A book of a few hundred thousand lines fits; blank lines by the million,
+    // or a whole book on one line, do not.
     static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
+    static constexpr std::size_t LineCapacity = 400'000;
+    static constexpr std::size_t LineLengthCapacity = std::size_t{1} << 20;
+
+    virtual TextCapacity capacity() const
+    {
+        return {std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
+    }
 
     // Valid until the text changes.
     virtual std::u16string_view Text() const = 0;

@@ -80,8 +80,9 @@ void MainForm::akOpenExecute()
 // The status bar names the file only after its text is in the text box.
 void MainForm::openFile(const std::u16string &path)
 {
-    const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(MemoControl::Capacity));
-    m1->setText(TextDecoding::decodeText(bytes, MemoControl::Capacity, m_toolkit.ansiCodePage));
+    const TextCapacity capacity = m1->capacity();
+    const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(std::size_t(capacity.units)));
+    m1->setText(TextDecoding::decodeText(bytes, capacity, m_toolkit.ansiCodePage));
     sb1->setSimpleText(u"Dokument" + path);
 }
 

@@ -14,13 +14,16 @@ constexpr char16_t Replacement = 0xFFFD;
 class TextWriter
 {
 public:
-    // More than `room` code units is a text too large for the text box.
-    explicit TextWriter(std::size_t room)
+    // More than `room` code units, more lines or a longer line than `capacity` allows is a
+    // text too large for the text box.
+    TextWriter(std::size_t room, const TextCapacity &capacity)
         : m_text(room, u'\0')
         , m_begin(m_text.data())
         , m_out(m_begin)
         , m_end(m_begin + room)
+        , m_capacity(capacity)
     {
+        restart();
     }
 
     void put(char16_t unit)
@@ -28,12 +31,17 @@ public:
         if (unit > u'\r' || (unit != u'\r' && unit != u'\n')) {
             m_afterCr = false;
             makeRoom(1);
+            if (--m_lineLeft < 0)
+                throw textTooLarge();
             *m_out++ = unit;
         } else if (unit == u'\n' && m_afterCr) {
             m_afterCr = false; // the LF of a CR LF, written with the CR
         } else {
             m_afterCr = unit == u'\r';
             makeRoom(2);
+            if (--m_breaksLeft < 0)
+                throw textTooLarge();
+            m_lineLeft = m_capacity.lineLength;
             *m_out++ = u'\r';
             *m_out++ = u'\n';
         }
@@ -43,6 +51,8 @@ public:
     {
         m_out = m_begin;
         m_afterCr = false;
+        m_breaksLeft = m_capacity.lines - 1;
+        m_lineLeft = m_capacity.lineLength;
     }
 
     std::u16string take()
@@ -62,6 +72,9 @@ private:
     char16_t *m_begin;
     char16_t *m_out;
     char16_t *m_end;
+    const TextCapacity m_capacity;
+    std::ptrdiff_t m_breaksLeft = 0;
+    std::ptrdiff_t m_lineLeft = 0;
     bool m_afterCr = false;
 };
 
@@ -180,14 +193,14 @@ std::u16string Windows1252::toUtf16(std::string_view bytes) const
     return text;
 }
 
-std::u16string decodeText(std::string_view bytes, std::size_t capacity, const AnsiCodePage &ansi)
+std::u16string decodeText(std::string_view bytes, const TextCapacity &capacity, const AnsiCodePage &ansi)
 {
     // Every byte gives at most one code unit and a line break at most two, so twice the
     // bytes is always enough room.
     const std::size_t enough = bytes.size() <= std::numeric_limits<std::size_t>::max() / 2
         ? 2 * bytes.size()
         : std::numeric_limits<std::size_t>::max();
-    TextWriter out(std::min(capacity, enough));
+    TextWriter out(std::min(std::size_t(std::max<std::ptrdiff_t>(capacity.units, 0)), enough), capacity);
     if (startsWith(bytes, "\xEF\xBB\xBF")) {
         decodeUtf8(bytes.substr(3), OnError::Replace, out);
     } else if (startsWith(bytes, "\xFF\xFE")) {
@@ -196,7 +209,8 @@ std::u16string decodeText(std::string_view bytes, std::size_t capacity, const An
         decodeUtf16(bytes.substr(2), true, out);
     } else if (!decodeUtf8(bytes, OnError::Stop, out)) {
         // Text files are UTF-8 almost always now, and an 8-bit code page would garble it;
-        // anything else is taken for the ANSI code page.
+        // anything else is taken for the ANSI code page. That gives at least a code unit a
+        // byte, and the same line breaks: had UTF-8 run out of room, so would it.
         out.restart();
         decodeAnsi(bytes, ansi, out);
     }

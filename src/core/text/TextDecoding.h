@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Failure.h"
+#include "TextCapacity.h"
 
 #include <cstddef>
 #include <string>
@@ -27,9 +28,9 @@ public:
     std::u16string toUtf16(std::string_view bytes) const override;
 };
 
-// Throws Failure "Text exceeds memo capacity" when the text needs more than `capacity`
-// code units.
-std::u16string decodeText(std::string_view bytes, std::size_t capacity, const AnsiCodePage &ansi);
+// Throws Failure "Text exceeds memo capacity" when the text has more code units, more
+// lines or a longer line than `capacity` allows.
+std::u16string decodeText(std::string_view bytes, const TextCapacity &capacity, const AnsiCodePage &ansi);
 
 // The most bytes a file can have and still hold a text of at most `capacity` code units.
 std::size_t byteLimit(std::size_t capacity);
