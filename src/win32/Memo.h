@@ -16,6 +16,13 @@ public:
     void attach(HWND window, std::function<void()> changed);
     HWND handle() const { return m_window; }
 
+    // The system's edit control counts only code units; it takes lines of any number and
+    // length.
+    TextCapacity capacity() const override
+    {
+        return {std::ptrdiff_t(Capacity), TextCapacity::Unlimited, TextCapacity::Unlimited};
+    }
+
     std::u16string_view Text() const override;
     std::size_t textLength() const override;
     void setText(std::u16string_view text) override;

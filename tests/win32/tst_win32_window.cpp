@@ -1011,6 +1011,24 @@ TEST_CASE("Open loads files of every encoding and names the file in the status b
     }
 }
 
+// The edit control holds any number of lines within its count of code units: more than the
+// Qt build's text box takes.
+TEST_CASE("Open takes a text of more than 400 000 lines")
+{
+    TemporaryFolder folder;
+    std::string lines;
+    for (int i = 0; i < 410'000; ++i)
+        lines += "ab\n";
+    Window window;
+    ScriptedChooser chooser;
+    chooser.answer = folder.write(L"lines.txt", lines);
+    window.form->od1 = &chooser;
+    window.click(ControlId::btnOpen);
+    CHECK(window.reports.boxes.empty());
+    CHECK(window.ui().m1.textLength() == 410'000 * 4);
+    CHECK(window.maximum(ControlId::tbM) == 410'000 * 4);
+}
+
 TEST_CASE("an ANSI file is read in the system's code page")
 {
     if (GetACP() != 1252)
