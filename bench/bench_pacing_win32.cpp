@@ -1,7 +1,7 @@
 // Does the reader read at the speed they set, in the Win32 window? Plays a 1 MB text
 // through the real window and times every paint of the word display.
 //
-//   bench_pacing_win32 [words] [speed ...]     e.g. wine bench_pacing_win32.exe 500 1000 200
+//   bench_pacing_win32 [--system-look] [words] [speed ...]   e.g. wine bench_pacing_win32.exe 500 1000 200
 //
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
 // time from the first word's paint to the last's) and the 50th and 99th percentile of
@@ -130,8 +130,9 @@ void measure(TForm8 &form, int speed, int words)
     auto percentile = [&](double p) {
         return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * static_cast<double>(gaps.size())))];
     };
-    std::printf("win32 %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n", speed,
-                clock.paints.size(), effective / speed, form.playbackState().Delay, percentile(0.50), percentile(0.99));
+    std::printf("%-6s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n",
+                TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, clock.paints.size(),
+                effective / speed, form.playbackState().Delay, percentile(0.50), percentile(0.99));
     std::fflush(stdout);
 }
 
@@ -142,11 +143,15 @@ int main(int argc, char *argv[])
     INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
-    TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"); // as the program starts
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--system-look")
+        ++first;
+    else
+        TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"); // as the program starts
 
-    const int words = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int words = argc > first ? std::atoi(argv[first]) : 500;
     std::vector<int> speeds;
-    for (int i = 2; i < argc; ++i)
+    for (int i = first + 1; i < argc; ++i)
         speeds.push_back(std::atoi(argv[i]));
     if (speeds.empty())
         speeds = {1000, 200};

@@ -26,6 +26,7 @@ constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
 constexpr DWORD TextBoxStyle
     = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
 
+// In creation order, which is also the order Tab walks.
 constexpr std::array<LayoutEntry, 11> Layout = {{
     {L"lWord", WC_STATICW, 6, 30, 550, 59, LabelStyle | SS_CENTER | SS_CENTERIMAGE, 0, ControlId::lWord,
      L"Zorvane by Tavrik"},
@@ -60,11 +61,6 @@ GdiHandle<HFONT> pixelFont(const wchar_t *family, int height, BYTE charSet, UINT
 }
 
 } // namespace
-
-std::span<const LayoutEntry> TForm8::layout()
-{
-    return Layout;
-}
 
 TForm8::TForm8(SettingsKey *settings)
     : MainForm(toolkit(Application::errorReport(), *this, settings))

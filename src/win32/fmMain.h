@@ -34,8 +34,6 @@
 
 #include <windows.h>
 
-#include <span>
-
 // The window's controls, each by its name in the layout.
 enum class ControlId : int {
     lWord = 100,
@@ -69,9 +67,6 @@ public:
     static constexpr int ClientWidth = 574;
     static constexpr int ClientHeight = 399;
     static constexpr const wchar_t *ClassName = L"TForm8";
-
-    // The controls in creation order, which is also the order Tab walks.
-    static std::span<const LayoutEntry> layout();
 
     // Creates the window, hidden, and restores the settings; `settings` stands in for the
     // registry when given.
