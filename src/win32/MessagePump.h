@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Controls.h"
+#include "PreciseWait.h"
+
+#include <windows.h>
+
+#include <optional>
+
+// The program's message loop, and the pump that Play runs between two words. Both move the
+// focus on Tab between the main window's tab stops, so that works while a playback runs
+// too.
+class MessagePump : public MessageLoop
+{
+public:
+    // The window whose controls Tab moves between.
+    void setMainWindow(HWND window) { m_mainWindow = window; }
+
+    void sleepUntil(Clock::time_point time) override { m_wait.sleepUntil(time); }
+    // A request to end the program met here is kept, and made again once the playback is
+    // over: the main loop, not the pump, ends the program.
+    void processMessages() override;
+    void playbackStarting() override { m_wait.playbackStarting(); }
+    void playbackEnded() override;
+
+    // Until the program is asked to end; returns the exit code it was asked to end with.
+    int run();
+
+private:
+    void dispatch(MSG &message) const;
+    bool movedFocus(const MSG &message) const;
+
+    PreciseWait m_wait;
+    HWND m_mainWindow = nullptr;
+    std::optional<int> m_quit;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "AnsiCodePage.h"
+#include "MainForm.h"
+#include "MessagePump.h"
+#include "Registry.h"
+#include "TextFileReader.h"
+
+// The services the window's handlers get from the system, beside its controls.
+struct Win32Toolkit
+{
+    TextFileReader files;
+    SystemAnsiCodePage ansiCodePage;
+    TRegistry registry;
+    MessagePump loop;
+
+    // `settings` stands in for the registry when given.
+    MainForm::Toolkit toolkit(ErrorReport &report, WindowControl &window, SettingsKey *settings)
+    {
+        return {files, ansiCodePage, settings != nullptr ? *settings : registry, report, loop, window};
+    }
+};

@@ -1,0 +1,1417 @@
+// The Win32 window, driven by the messages the system would send it: clicks, keys, the
+// track bars' scroll messages, the close box.
+#include "Application.h"
+#include "Failure.h"
+#include "Memo.h"
+#include "StyleManager.h"
+#include "TrackBar.h"
+#include "Wide.h"
+#include "fmMain.h"
+
+#include <doctest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// alpha, two spaces, beta, CR LF, gamma, CR LF: 20 code units.
+const std::u16string TwentyUnits = u"alpha  beta\r\ngamma\r\n";
+
+std::string narrow(std::u16string_view text)
+{
+    return toUtf8(text);
+}
+
+std::u16string textOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)), L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()) + 1)));
+    return fromWide(text.data(), text.size());
+}
+
+std::u16string className(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return fromWide(name, wcslen(name));
+}
+
+// Where the first test runs, the program's own start-up: the common controls and the title.
+struct ProgramStart
+{
+    ProgramStart()
+    {
+        INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        Application::setTitle(u"Zorvane");
+    }
+} programStart;
+
+// Handles whatever the system queued for this thread, as the program's loop would.
+void pump(TForm8 &form)
+{
+    form.messageLoop().processMessages();
+}
+
+// The program's own loop, until it is asked to end; a loop that would never end is ended,
+// with an exit code no window posts, after a few seconds.
+int runMainLoop(TForm8 &form)
+{
+    const UINT_PTR guard = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+    const int code = form.messageLoop().run();
+    KillTimer(nullptr, guard);
+    return code;
+}
+
+std::optional<WPARAM> takeQuit()
+{
+    MSG message;
+    if (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        return message.wParam;
+    return std::nullopt;
+}
+
+// The registry key, scripted: values in memory, every write counted, writes that fail.
+struct ScriptedKey : SettingsKey
+{
+    std::map<std::u16string, std::int32_t> values;
+    int writes = 0;
+    bool failWrites = false;
+
+    bool OpenKey(std::u16string_view, bool) override { return true; }
+    void CloseKey() override { }
+    std::int32_t ReadInteger(std::u16string_view name) override
+    {
+        const auto value = values.find(std::u16string(name));
+        if (value == values.end())
+            throw getDataFailure(name);
+        return value->second;
+    }
+    void WriteInteger(std::u16string_view name, std::int32_t value) override
+    {
+        if (failWrites)
+            throw setDataFailure(name);
+        values[std::u16string(name)] = value;
+        ++writes;
+    }
+};
+
+// Stands in for the error report's modal box while it lives.
+struct BoxRecorder
+{
+    struct Box
+    {
+        std::u16string title;
+        std::u16string text;
+        ErrorReport::Button button;
+    };
+    std::vector<Box> boxes;
+
+    BoxRecorder()
+    {
+        Application::instance().setBox(
+            [this](std::u16string_view title, std::u16string_view text, ErrorReport::Button button) {
+                boxes.push_back({std::u16string(title), std::u16string(text), button});
+            });
+    }
+    ~BoxRecorder() { Application::instance().setBox({}); }
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> result;
+        for (const Box &box : boxes)
+            result.push_back(narrow(box.text));
+        return result;
+    }
+};
+
+// Stands for the open dialog: answers with the path it was given, or as cancelled.
+struct ScriptedChooser : FileChooser
+{
+    std::optional<std::u16string> answer;
+    std::function<void()> whenAsked;
+    int asked = 0;
+
+    std::optional<std::u16string> Execute() override
+    {
+        ++asked;
+        if (whenAsked)
+            whenAsked();
+        return answer;
+    }
+};
+
+// Records each word lWord paints, and does something once after a given word was painted
+// (post a message: it then takes effect in the pump that follows the word's wait).
+class WordWatcher
+{
+public:
+    explicit WordWatcher(HWND label)
+        : m_label(label)
+    {
+        SetWindowSubclass(label, &WordWatcher::procedure, Id, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~WordWatcher() { RemoveWindowSubclass(m_label, &WordWatcher::procedure, Id); }
+    WordWatcher(const WordWatcher &) = delete;
+    WordWatcher &operator=(const WordWatcher &) = delete;
+
+    void after(const std::string &word, std::function<void()> action) { m_actions[word] = std::move(action); }
+
+    std::vector<std::string> painted;
+
+private:
+    static constexpr UINT_PTR Id = 77;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        if (message == WM_PAINT)
+            reinterpret_cast<WordWatcher *>(self)->record(narrow(textOf(window)));
+        return result;
+    }
+
+    void record(const std::string &word)
+    {
+        if (!painted.empty() && painted.back() == word)
+            return;
+        painted.push_back(word);
+        if (const auto action = m_actions.find(word); action != m_actions.end()) {
+            const auto run = std::move(action->second);
+            m_actions.erase(action);
+            run();
+        }
+    }
+
+    HWND m_label;
+    std::map<std::string, std::function<void()>> m_actions;
+};
+
+// A shown window on a scripted registry key, made afresh for each test.
+struct Window
+{
+    ScriptedKey key;
+    BoxRecorder reports;
+    std::unique_ptr<TForm8> form;
+
+    explicit Window(std::map<std::u16string, std::int32_t> stored = {}, bool show = true)
+    {
+        key.values = std::move(stored);
+        form = std::make_unique<TForm8>(&key);
+        if (show) {
+            form->Show();
+            pump(*form);
+        }
+    }
+    ~Window()
+    {
+        form.reset();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) { }
+    }
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    HWND operator[](ControlId id) const { return form->control(id); }
+    TForm8::Controls &ui() const { return form->controls(); }
+
+    void typeText(std::u16string_view text) { ui().m1.setText(text); }
+    void click(ControlId button) { SendMessageW((*this)[button], BM_CLICK, 0, 0); }
+    // The user moves a track bar: the control's new position, then its message to us.
+    void slide(ControlId bar, int position)
+    {
+        SendMessageW((*this)[bar], TBM_SETPOS, TRUE, position);
+        SendMessageW(form->handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position),
+                     reinterpret_cast<LPARAM>((*this)[bar]));
+    }
+    int position(ControlId bar) const { return static_cast<int>(SendMessageW((*this)[bar], TBM_GETPOS, 0, 0)); }
+    int maximum(ControlId bar) const { return static_cast<int>(SendMessageW((*this)[bar], TBM_GETRANGEMAX, 0, 0)); }
+    std::string text(ControlId id) const { return narrow(textOf((*this)[id])); }
+    std::u16string memoText() const { return textOf((*this)[ControlId::m1]); }
+};
+
+RECT clientRectOf(HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+LOGFONTW fontOf(HWND control)
+{
+    LOGFONTW font {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// Keys as the keyboard gives them: a key down, turned into its character by the loop.
+void pressKey(TForm8 &form, HWND target, UINT key, std::initializer_list<UINT> held = {})
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    for (const UINT modifier : held)
+        state[modifier] = 0x80;
+    SetKeyboardState(state);
+    const UINT scanCode = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    PostMessageW(target, WM_KEYDOWN, key, 1 | (scanCode << 16));
+    PostMessageW(target, WM_KEYUP, key, 1 | (scanCode << 16) | (3u << 30));
+    pump(form);
+    for (const UINT modifier : held)
+        state[modifier] = 0;
+    SetKeyboardState(state);
+}
+
+void typeCharacters(TForm8 &form, HWND target, std::u16string_view characters)
+{
+    for (const char16_t character : characters)
+        PostMessageW(target, WM_CHAR, character, 1);
+    pump(form);
+}
+
+void putOnClipboard(HWND owner, std::u16string_view text)
+{
+    REQUIRE(OpenClipboard(owner));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    auto *target = static_cast<char16_t *>(GlobalLock(memory));
+    std::copy(text.begin(), text.end(), target);
+    target[text.size()] = u'\0';
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// A temporary folder for files of a test, removed with everything in it.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        m_path = std::wstring(base) + L"zorvane-window-" + std::to_wstring(GetCurrentProcessId()) + L"-"
+            + std::to_wstring(++s_count);
+        CreateDirectoryW(m_path.c_str(), nullptr);
+    }
+    ~TemporaryFolder()
+    {
+        for (const std::wstring &file : m_files)
+            DeleteFileW(file.c_str());
+        RemoveDirectoryW(m_path.c_str());
+    }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    std::u16string write(const std::wstring &name, const std::string &bytes)
+    {
+        const std::wstring path = m_path + L"\\" + name;
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        const bool ok
+            = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        REQUIRE(ok);
+        m_files.push_back(path);
+        return fromWide(path.data(), path.size());
+    }
+    std::u16string path(const std::wstring &name) const
+    {
+        const std::wstring path = m_path + L"\\" + name;
+        return fromWide(path.data(), path.size());
+    }
+    const std::wstring &folder() const { return m_path; }
+
+private:
+    static inline int s_count = 0;
+    std::wstring m_path;
+    std::vector<std::wstring> m_files;
+};
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(COLORREF colour)
+{
+    auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
+}
+
+double contrast(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixels of one image of an image list, drawn on white.
+std::vector<COLORREF> pixelsOf(HIMAGELIST list, int index)
+{
+    int width = 0, height = 0;
+    ImageList_GetIconSize(list, &width, &height);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    const RECT all {0, 0, width, height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(list, index, memory, 0, 0, ILD_TRANSPARENT);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+} // namespace
+
+TEST_CASE("every control stands where the layout puts it, at 96 dots per inch")
+{
+    Window window;
+    REQUIRE(window.form->dpi() == 96);
+    struct Row
+    {
+        const char *name;
+        ControlId id;
+        const wchar_t *className;
+        RECT rect; // left, top, right, bottom
+    };
+    const Row rows[] = {
+        {"lWord", ControlId::lWord, L"Static", {6, 30, 556, 89}},
+        {"tbM", ControlId::tbM, TRACKBAR_CLASSW, {7, 123, 556, 153}},
+        {"Label1", ControlId::Label1, L"Static", {8, 183, 147, 196}},
+        {"m1", ControlId::m1, L"Edit", {6, 202, 556, 321}},
+        {"btnOpen", ControlId::btnOpen, L"Button", {6, 331, 86, 372}},
+        {"btnStop", ControlId::btnStop, L"Button", {92, 331, 172, 372}},
+        {"SpeedButton1", ControlId::SpeedButton1, L"Button", {178, 331, 258, 372}},
+        {"SpeedButton2", ControlId::SpeedButton2, L"Button", {264, 331, 344, 372}},
+        {"tbSpeed", ControlId::tbSpeed, TRACKBAR_CLASSW, {356, 332, 556, 360}},
+        {"lWPM", ControlId::lWPM, L"Static", {356, 359, 556, 372}},
+        {"sb1", ControlId::sb1, STATUSCLASSNAMEW, {0, 380, 574, 399}},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            const HWND control = window[row.id];
+            REQUIRE(control != nullptr);
+            CHECK(_wcsicmp(reinterpret_cast<const wchar_t *>(className(control).c_str()), row.className) == 0);
+            const RECT rect = clientRectOf(control);
+            CHECK(rect.left == row.rect.left);
+            CHECK(rect.top == row.rect.top);
+            CHECK(rect.right == row.rect.right);
+            CHECK(rect.bottom == row.rect.bottom);
+        }
+    }
+}
+
+TEST_CASE("the window is fixed, with a close box only, centred on its monitor's work area")
+{
+    Window window;
+    const HWND form = window.form->handle();
+    RECT client;
+    GetClientRect(form, &client);
+    CHECK(client.right == 574);
+    CHECK(client.bottom == 399);
+    CHECK(narrow(textOf(form)) == "Zorvane");
+    CHECK(narrow(className(form)) == "TForm8");
+
+    const LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
+    CHECK((style & WS_SYSMENU) != 0);
+    CHECK((style & WS_CAPTION) == WS_CAPTION);
+    CHECK((style & WS_MAXIMIZEBOX) == 0);
+    CHECK((style & WS_MINIMIZEBOX) == 0);
+    CHECK((style & WS_THICKFRAME) == 0);
+    CHECK((GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0);
+    CHECK(GetClassLongPtrW(form, GCLP_HBRBACKGROUND) == COLOR_BTNFACE + 1);
+
+    RECT frame;
+    GetWindowRect(form, &frame);
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    REQUIRE(GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT &work = monitor.rcWork;
+    CHECK(std::abs((frame.left + frame.right) - (work.left + work.right)) <= 2);
+    CHECK(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)) <= 2);
+}
+
+TEST_CASE("fonts and colours: the word display in 48-pixel navy Times New Roman, the rest in 11-pixel Tahoma")
+{
+    Window window;
+    const LOGFONTW word = fontOf(window[ControlId::lWord]);
+    CHECK(std::wstring(word.lfFaceName) == L"Times New Roman");
+    CHECK(word.lfHeight == -48);
+    CHECK(word.lfCharSet == EASTEUROPE_CHARSET);
+    for (const ControlId id : {ControlId::Label1, ControlId::m1, ControlId::lWPM, ControlId::btnOpen, ControlId::sb1}) {
+        const LOGFONTW font = fontOf(window[id]);
+        CHECK(std::wstring(font.lfFaceName) == L"Tahoma");
+        CHECK(font.lfHeight == -11);
+    }
+    CHECK(window.text(ControlId::lWord).rfind("Zorvane", 0) == 0);
+    const LONG_PTR wordStyle = GetWindowLongPtrW(window[ControlId::lWord], GWL_STYLE);
+    CHECK((wordStyle & SS_TYPEMASK) == SS_CENTER);
+    CHECK((wordStyle & SS_NOPREFIX) != 0);
+    CHECK((GetWindowLongPtrW(window[ControlId::lWPM], GWL_STYLE) & SS_TYPEMASK) == SS_CENTER);
+
+    const HDC context = GetDC(window[ControlId::lWord]);
+    SendMessageW(window.form->handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                 reinterpret_cast<LPARAM>(window[ControlId::lWord]));
+    CHECK(GetTextColor(context) == RGB(0, 0, 0x80));
+    ReleaseDC(window[ControlId::lWord], context);
+}
+
+TEST_CASE("the sliders, the text box and the status bar start with their layout values")
+{
+    Window window;
+    const HWND position = window[ControlId::tbM];
+    CHECK(SendMessageW(position, TBM_GETRANGEMIN, 0, 0) == 1);
+    CHECK(SendMessageW(position, TBM_GETRANGEMAX, 0, 0) == 1000);
+    CHECK(SendMessageW(position, TBM_GETPOS, 0, 0) == 1);
+    CHECK(SendMessageW(position, TBM_GETPAGESIZE, 0, 0) == 100);
+    CHECK(SendMessageW(position, TBM_GETTHUMBLENGTH, 0, 0) == 10);
+    CHECK(window.ui().tbM.Frequency() == 10);
+    const LONG_PTR positionStyle = GetWindowLongPtrW(position, GWL_STYLE);
+    CHECK((positionStyle & TBS_BOTH) != 0);
+    CHECK((positionStyle & TBS_TOOLTIPS) == 0);
+    CHECK((positionStyle & TBS_ENABLESELRANGE) == 0);
+    CHECK((positionStyle & TBS_AUTOTICKS) != 0);
+
+    const HWND speed = window[ControlId::tbSpeed];
+    CHECK(SendMessageW(speed, TBM_GETRANGEMIN, 0, 0) == 200);
+    CHECK(SendMessageW(speed, TBM_GETRANGEMAX, 0, 0) == 1000);
+    CHECK(SendMessageW(speed, TBM_GETPOS, 0, 0) == 200);
+    CHECK(SendMessageW(speed, TBM_GETPAGESIZE, 0, 0) == 10);
+    CHECK(SendMessageW(speed, TBM_GETTHUMBLENGTH, 0, 0) == 15);
+    CHECK(window.ui().tbSpeed.Frequency() == 50);
+    const LONG_PTR speedStyle = GetWindowLongPtrW(speed, GWL_STYLE);
+    CHECK((speedStyle & TBS_BOTH) == 0);
+    CHECK((speedStyle & TBS_TOP) != 0);
+    CHECK((speedStyle & TBS_TOOLTIPS) != 0);
+    CHECK(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0) != 0);
+    // The names a screen reader speaks for the two sliders.
+    CHECK(narrow(textOf(position)) == "Reading position");
+    CHECK(narrow(textOf(speed)) == "Words per minute");
+
+    const HWND text = window[ControlId::m1];
+    const LONG_PTR textStyle = GetWindowLongPtrW(text, GWL_STYLE);
+    CHECK((textStyle & ES_MULTILINE) != 0);
+    CHECK((textStyle & ES_WANTRETURN) != 0);
+    CHECK((textStyle & WS_VSCROLL) != 0);
+    CHECK((textStyle & WS_HSCROLL) != 0);
+    CHECK((textStyle & WS_TABSTOP) != 0);
+    CHECK(SendMessageW(text, EM_GETLIMITTEXT, 0, 0) == static_cast<LRESULT>(MemoControl::Capacity));
+    CHECK(window.memoText().empty());
+    CHECK(window.text(ControlId::Label1) == "Load or paste your text here");
+
+    const HWND status = window[ControlId::sb1];
+    CHECK(SendMessageW(status, SB_ISSIMPLE, 0, 0) != 0);
+    CHECK((GetWindowLongPtrW(status, GWL_STYLE) & SBARS_SIZEGRIP) == 0);
+    CHECK(narrow(window.ui().sb1.SimpleText()).empty());
+}
+
+TEST_CASE("the speed label reads the speed once the window is shown")
+{
+    Window window({}, false);
+    CHECK(window.text(ControlId::lWPM) == "Words per minute");
+    window.form->Show();
+    CHECK(window.text(ControlId::lWPM) == "Words per minute: 200");
+    CHECK(window.form->playbackState().Delay == 300);
+}
+
+TEST_CASE("moving the speed slider sets Delay and the speed label")
+{
+    struct Row
+    {
+        const char *name;
+        int moveTo;
+        int shown;
+        int delay;
+    };
+    const Row rows[] = {{"960", 960, 960, 62}, {"320", 320, 320, 188}, {"above the range", 1200, 1000, 60}};
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            window.slide(ControlId::tbSpeed, row.moveTo);
+            CHECK(window.text(ControlId::lWPM) == "Words per minute: " + std::to_string(row.shown));
+            CHECK(window.form->playbackState().Delay == row.delay);
+        }
+    }
+}
+
+TEST_CASE("each button shows its command's caption and 26-pixel glyph and executes the command")
+{
+    struct Row
+    {
+        const char *button;
+        ControlId id;
+        const char *command;
+        const char *caption;
+        int glyph;
+    };
+    const Row rows[] = {{"btnOpen", ControlId::btnOpen, "akOpen", "Open", 0},
+                        {"btnStop", ControlId::btnStop, "akStop", "Stop", 1},
+                        {"SpeedButton1", ControlId::SpeedButton1, "akPlay", "Play", 3},
+                        {"SpeedButton2", ControlId::SpeedButton2, "akPause", "Pause", 2}};
+    for (const Row &row : rows) {
+        SUBCASE(row.button)
+        {
+            Window window;
+            const HWND button = window[row.id];
+            CHECK(window.text(row.id) == row.caption);
+            CHECK((GetWindowLongPtrW(button, GWL_STYLE) & WS_TABSTOP) == 0);
+
+            const HIMAGELIST images = window.form->ImageList1();
+            REQUIRE(images != nullptr);
+            CHECK(ImageList_GetImageCount(images) == 4);
+            BUTTON_IMAGELIST glyph {};
+            REQUIRE(SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)));
+            REQUIRE(glyph.himl != nullptr);
+            int width = 0, height = 0;
+            ImageList_GetIconSize(glyph.himl, &width, &height);
+            CHECK(width == 26);
+            CHECK(height == 26);
+            CHECK(glyph.uAlign == BUTTON_IMAGELIST_ALIGN_LEFT);
+            CHECK(pixelsOf(glyph.himl, 0) == pixelsOf(images, row.glyph));
+            CHECK(pixelsOf(images, row.glyph) != pixelsOf(images, (row.glyph + 1) % 4));
+
+            // What the click does, seen from outside: the chooser asked, the reading
+            // position sent back, a word shown, a stop requested.
+            ScriptedChooser cancelled;
+            window.form->od1 = &cancelled;
+            window.typeText(u"one two");
+            SendMessageW(window[ControlId::tbM], TBM_SETPOS, TRUE, 5);
+            SetFocus(window[ControlId::m1]);
+            window.click(row.id);
+            CHECK(GetFocus() == window[ControlId::m1]);
+            const std::string command = row.command;
+            if (command == "akOpen")
+                CHECK(cancelled.asked == 1);
+            if (command == "akStop")
+                CHECK(window.position(ControlId::tbM) == 1);
+            if (command == "akPlay")
+                CHECK(window.text(ControlId::lWord) == "two");
+            if (command == "akPause")
+                CHECK(window.form->playbackState().StopPressed);
+            if (command != "akOpen")
+                CHECK(cancelled.asked == 0);
+        }
+    }
+}
+
+TEST_CASE("Tab runs text box, speed slider, position slider; in the text box it is typed")
+{
+    Window window;
+    SetFocus(window[ControlId::tbSpeed]);
+    pressKey(*window.form, window[ControlId::tbSpeed], VK_TAB);
+    CHECK(GetFocus() == window[ControlId::tbM]);
+    pressKey(*window.form, window[ControlId::tbM], VK_TAB);
+    CHECK(GetFocus() == window[ControlId::m1]);
+    pressKey(*window.form, window[ControlId::m1], VK_TAB);
+    CHECK(GetFocus() == window[ControlId::m1]);
+    CHECK(window.memoText() == u"\t");
+
+    pressKey(*window.form, window[ControlId::m1], VK_TAB, {VK_CONTROL}); // the way out of the text box
+    CHECK(GetFocus() == window[ControlId::tbSpeed]);
+    CHECK(window.memoText() == u"\t");
+
+    SetFocus(window[ControlId::tbM]);
+    pressKey(*window.form, window[ControlId::tbM], VK_TAB, {VK_SHIFT});
+    CHECK(GetFocus() == window[ControlId::tbSpeed]);
+}
+
+TEST_CASE("Enter, Shift+Enter and Ctrl+Enter in the text box each break the line with CR LF")
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<UINT> held;
+    };
+    const Row rows[] = {{"Enter", {}}, {"Shift+Enter", {VK_SHIFT}}, {"Ctrl+Enter", {VK_CONTROL}}};
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            SetFocus(text);
+            typeCharacters(*window.form, text, u"ab");
+            pressKey(*window.form, text, VK_RETURN, row.held);
+            typeCharacters(*window.form, text, u"c");
+            CHECK(window.memoText() == u"ab\r\nc");
+            CHECK(window.ui().m1.Text() == u"ab\r\nc");
+            CHECK(window.maximum(ControlId::tbM) == 5); // the line break counts 2
+            CHECK(IsWindow(window.form->handle()));
+        }
+    }
+}
+
+TEST_CASE("Escape in the text box leaves the window open")
+{
+    Window window;
+    SetFocus(window[ControlId::m1]);
+    pressKey(*window.form, window[ControlId::m1], VK_ESCAPE);
+    CHECK(IsWindowVisible(window.form->handle()));
+    CHECK(window.ui().m1.textLength() == 0);
+}
+
+TEST_CASE("the text box wraps its lines at its width")
+{
+    Window window;
+    std::u16string line;
+    for (int i = 0; i < 60; ++i)
+        line += u"wrapping ";
+    window.typeText(line);
+    CHECK(SendMessageW(window[ControlId::m1], EM_GETLINECOUNT, 0, 0) > 1);
+    CHECK(window.memoText() == line); // wrapping adds no line breaks to the text
+}
+
+TEST_CASE("a paste past the text box's capacity stops at the capacity")
+{
+    Window window;
+    const HWND text = window[ControlId::m1];
+    // Lines of a usual length: the edit control wraps each line on its own.
+    std::u16string pasted;
+    pasted.reserve(MemoControl::Capacity + 100);
+    while (pasted.size() < MemoControl::Capacity + 10)
+        pasted += u"the reader follows each word, and a sentence ends; speed comes with practice\r\n";
+    putOnClipboard(window.form->handle(), pasted);
+    pasted.resize(MemoControl::Capacity);
+    SetFocus(text);
+    SendMessageW(text, WM_PASTE, 0, 0);
+    pump(*window.form);
+    CHECK(window.ui().m1.textLength() == MemoControl::Capacity);
+    CHECK(window.ui().m1.Text() == pasted);
+    CHECK(window.maximum(ControlId::tbM) == static_cast<int>(MemoControl::Capacity));
+    OpenClipboard(window.form->handle());
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+TEST_CASE("the text box's text is fetched once per change")
+{
+    Window window;
+    window.typeText(u"first");
+    const std::u16string_view before = window.ui().m1.Text();
+    CHECK(window.ui().m1.Text().data() == before.data());
+    typeCharacters(*window.form, window[ControlId::m1], u"!");
+    CHECK(window.ui().m1.Text() == u"!first");
+    CHECK(window.ui().m1.textLength() == 6);
+}
+
+// The wrapper on a track bar of its own, in a plain window that passes it the control's
+// scroll messages as the main window does.
+struct LoneTrackBar
+{
+    TrackBar bar;
+    HWND parent = nullptr;
+    int notified = 0;
+
+    LoneTrackBar()
+    {
+        static const ATOM windowClass = [] {
+            WNDCLASSW description {};
+            description.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                auto self = reinterpret_cast<LoneTrackBar *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+                if (message == WM_HSCROLL && self != nullptr) {
+                    self->bar.userMoved();
+                    return 0;
+                }
+                return DefWindowProcW(window, message, wParam, lParam);
+            };
+            description.hInstance = GetModuleHandleW(nullptr);
+            description.lpszClassName = L"LoneTrackBarParent";
+            return RegisterClassW(&description);
+        }();
+        REQUIRE(windowClass != 0);
+        parent = CreateWindowExW(0, L"LoneTrackBarParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        const HWND control = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, 0, 0, 200,
+                                             30, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(control, TBM_SETRANGE, FALSE, MAKELPARAM(1, 1000));
+        SendMessageW(control, TBM_SETPOS, TRUE, 1);
+        bar.attach(control, [this] { ++notified; });
+    }
+    ~LoneTrackBar() { DestroyWindow(parent); }
+    LoneTrackBar(const LoneTrackBar &) = delete;
+    LoneTrackBar &operator=(const LoneTrackBar &) = delete;
+
+    void userMovesTo(int position)
+    {
+        SendMessageW(bar.handle(), TBM_SETPOS, TRUE, position);
+        SendMessageW(parent, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+                     reinterpret_cast<LPARAM>(bar.handle()));
+    }
+};
+
+TEST_CASE("the track bar's value rules, on the system's control")
+{
+    LoneTrackBar lone;
+    TrackBar &bar = lone.bar;
+    bar.setPosition(500);
+    REQUIRE(lone.notified == 1);
+    lone.notified = 0;
+
+    SUBCASE("a position above the maximum is stored as the maximum")
+    {
+        bar.setPosition(5000);
+        CHECK(bar.Position() == 1000);
+        CHECK(lone.notified == 1);
+    }
+    SUBCASE("a position below the minimum is stored as the minimum")
+    {
+        bar.setPosition(0);
+        CHECK(bar.Position() == 1);
+        CHECK(lone.notified == 1);
+    }
+    SUBCASE("the same position again notifies nothing")
+    {
+        bar.setPosition(500);
+        CHECK(lone.notified == 0);
+    }
+    SUBCASE("a maximum below the minimum is ignored")
+    {
+        bar.setMax(0);
+        CHECK(bar.Max() == 1000);
+        CHECK(bar.Position() == 500);
+        CHECK(lone.notified == 0);
+    }
+    SUBCASE("a maximum below the position pulls it down, with one notification")
+    {
+        bar.setMax(100);
+        CHECK(bar.Max() == 100);
+        CHECK(bar.Position() == 100);
+        CHECK(lone.notified == 1);
+    }
+    SUBCASE("a maximum above the position leaves it, without a notification")
+    {
+        bar.setMax(2000);
+        CHECK(bar.Max() == 2000);
+        CHECK(bar.Position() == 500);
+        CHECK(lone.notified == 0);
+    }
+    SUBCASE("the tick interval changes nothing else")
+    {
+        for (const int interval : {0, 1, 7, 100}) {
+            bar.setFrequency(interval);
+            CHECK(bar.Frequency() == interval);
+        }
+        CHECK(bar.Position() == 500);
+        CHECK(bar.Max() == 1000);
+        CHECK(lone.notified == 0);
+    }
+    SUBCASE("the user's move notifies once, a move to where it stood not at all")
+    {
+        lone.userMovesTo(600);
+        CHECK(lone.notified == 1);
+        SendMessageW(lone.parent, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(bar.handle()));
+        CHECK(lone.notified == 1);
+        lone.userMovesTo(600);
+        CHECK(lone.notified == 1);
+        CHECK(bar.Position() == 600);
+    }
+    SUBCASE("a key on the control moves it and notifies once")
+    {
+        SendMessageW(bar.handle(), WM_KEYDOWN, VK_RIGHT, 0);
+        CHECK(bar.Position() == 501);
+        CHECK(lone.notified == 1);
+    }
+}
+
+TEST_CASE("the text's length sets the position slider's range")
+{
+    Window window;
+    SUBCASE("a first character: range 1..1, tick interval 0, no notification of the position")
+    {
+        typeCharacters(*window.form, window[ControlId::m1], u"a");
+        CHECK(window.maximum(ControlId::tbM) == 1);
+        CHECK(window.position(ControlId::tbM) == 1);
+        CHECK(window.ui().tbM.Frequency() == 0);
+    }
+    SUBCASE("a shorter text pasted over a longer one pulls the position down")
+    {
+        window.typeText(std::u16string(5000, u'x'));
+        window.ui().tbM.setPosition(3000);
+        putOnClipboard(window.form->handle(), std::u16string(1000, u'y'));
+        SendMessageW(window[ControlId::m1], EM_SETSEL, 0, -1);
+        SendMessageW(window[ControlId::m1], WM_PASTE, 0, 0);
+        CHECK(window.maximum(ControlId::tbM) == 1000);
+        CHECK(window.position(ControlId::tbM) == 1000);
+        CHECK(window.ui().tbM.Frequency() == 100);
+    }
+    SUBCASE("deleting the whole text keeps the range")
+    {
+        window.typeText(std::u16string(35, u'x'));
+        window.ui().tbM.setPosition(20);
+        SendMessageW(window[ControlId::m1], EM_SETSEL, 0, -1);
+        SendMessageW(window[ControlId::m1], WM_CLEAR, 0, 0);
+        CHECK(window.ui().m1.textLength() == 0);
+        CHECK(window.maximum(ControlId::tbM) == 35);
+        CHECK(window.position(ControlId::tbM) == 20);
+        CHECK(window.ui().tbM.Frequency() == 4);
+    }
+}
+
+TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.typeText(TwentyUnits);
+    REQUIRE(window.maximum(ControlId::tbM) == 20);
+    WordWatcher watcher(window[ControlId::lWord]);
+    auto post = [&](ControlId button) { return [&, button] { PostMessageW(window[button], BM_CLICK, 0, 0); }; };
+
+    SUBCASE("the words in order, the slider at the end")
+    {
+        window.click(ControlId::SpeedButton1);
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
+        CHECK(window.position(ControlId::tbM) == 20);
+        CHECK(window.text(ControlId::lWord) == "gamma");
+        CHECK_FALSE(window.form->isPlaying());
+    }
+    SUBCASE("Pause while beta is shown: the slider at the carriage return after it, then gamma")
+    {
+        watcher.after("beta", post(ControlId::SpeedButton2));
+        window.click(ControlId::SpeedButton1);
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta"});
+        CHECK(window.position(ControlId::tbM) == 12);
+        CHECK(window.text(ControlId::lWord) == "beta");
+        window.click(ControlId::SpeedButton1);
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
+    }
+    SUBCASE("Stop while beta is shown: the slider back at 1, then alpha again")
+    {
+        watcher.after("beta", post(ControlId::btnStop));
+        window.click(ControlId::SpeedButton1);
+        CHECK(window.position(ControlId::tbM) == 1);
+        CHECK(window.text(ControlId::lWord) == "beta");
+        window.click(ControlId::SpeedButton1);
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "alpha", "beta", "gamma"});
+    }
+}
+
+TEST_CASE("a close during playback ends it after the word on display, saves once and ends the program")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.typeText(u"one two three four five six");
+    WordWatcher watcher(window[ControlId::lWord]);
+    const HWND form = window.form->handle();
+    watcher.after("two", [form] { PostMessageW(form, WM_CLOSE, 0, 0); });
+    window.click(ControlId::SpeedButton1);
+
+    CHECK(watcher.painted == std::vector<std::string> {"one", "two"});
+    CHECK(window.key.writes == 2);              // Speed and Position, once
+    CHECK(window.key.values[u"Position"] == 8); // the space after two
+    CHECK(window.key.values[u"Speed"] == 1000);
+    CHECK(runMainLoop(*window.form) == 0); // the close the playback left behind ends the program
+    CHECK_FALSE(IsWindow(form));
+    CHECK(window.key.writes == 2);
+}
+
+TEST_CASE("a request to end the program met during playback is kept until the playback is over")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.typeText(u"one two three");
+    WordWatcher watcher(window[ControlId::lWord]);
+    watcher.after("one", [] { PostQuitMessage(7); });
+    window.click(ControlId::SpeedButton1);
+    CHECK(watcher.painted == std::vector<std::string> {"one", "two", "three"});
+    CHECK(takeQuit() == WPARAM {7});
+    CHECK(IsWindow(window.form->handle()));
+}
+
+TEST_CASE("a failed save during playback is reported once and the window still closes")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.typeText(u"one two three four");
+    window.key.failWrites = true;
+    WordWatcher watcher(window[ControlId::lWord]);
+    const HWND form = window.form->handle();
+    watcher.after("two", [form] { PostMessageW(form, WM_CLOSE, 0, 0); });
+    window.click(ControlId::SpeedButton1);
+    CHECK(runMainLoop(*window.form) == 0);
+    CHECK_FALSE(IsWindow(form));
+    CHECK(window.reports.texts() == std::vector<std::string> {"Failed to set data for 'Speed'"});
+    REQUIRE(window.reports.boxes.size() == 1);
+    CHECK(narrow(window.reports.boxes[0].title) == "Zorvane");
+    CHECK(window.reports.boxes[0].button == ErrorReport::Button::Ok);
+}
+
+TEST_CASE("settings come back at start and are saved at close")
+{
+    Window window({{u"Speed", 480}, {u"Position", 40}});
+    CHECK(window.position(ControlId::tbSpeed) == 480);
+    CHECK(window.position(ControlId::tbM) == 40);
+    CHECK(window.text(ControlId::lWPM) == "Words per minute: 480");
+    window.slide(ControlId::tbSpeed, 700);
+    SendMessageW(window.form->handle(), WM_CLOSE, 0, 0);
+    CHECK_FALSE(IsWindow(window.form->handle()));
+    CHECK(window.key.writes == 2);
+    CHECK(window.key.values[u"Speed"] == 700);
+    CHECK(window.key.values[u"Position"] == 40);
+    CHECK(takeQuit() == WPARAM {0});
+}
+
+TEST_CASE("Open loads files of every encoding and names the file in the status bar")
+{
+    TemporaryFolder folder;
+    struct Row
+    {
+        const char *name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Row rows[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBFza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\nb",
+         u"za\u017C\u00F3\u0142\u0107\r\nb"},
+        {"UTF-16 LE with its mark",
+         std::string("\xFF\xFE"
+                     "a\0\x05\x01\r\0\n\0",
+                     10),
+         u"a\u0105\r\n"},
+        {"UTF-16 BE with its mark", std::string("\xFE\xFF\0a\x01\x05\0\r", 8), u"a\u0105\r\n"},
+        {"ANSI with bare line feeds", "one\ntwo\rthree", u"one\r\ntwo\r\nthree"},
+        {"only a mark", "\xEF\xBB\xBF", u""},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            ScriptedChooser chooser;
+            chooser.answer = folder.write(L"text.txt", row.bytes);
+            window.form->od1 = &chooser;
+            window.click(ControlId::btnOpen);
+            CHECK(chooser.asked == 1);
+            CHECK(window.memoText() == row.text);
+            if (!row.text.empty())
+                CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.text.size()));
+            CHECK(narrow(window.ui().sb1.SimpleText()) == "Dokument" + narrow(*chooser.answer));
+            CHECK(window.reports.boxes.empty());
+        }
+    }
+}
+
+// The edit control holds any number of lines within its count of code units: more than the
+// Qt build's text box takes.
+TEST_CASE("Open takes a text of more than 400 000 lines")
+{
+    TemporaryFolder folder;
+    std::string lines;
+    for (int i = 0; i < 410'000; ++i)
+        lines += "ab\n";
+    Window window;
+    ScriptedChooser chooser;
+    chooser.answer = folder.write(L"lines.txt", lines);
+    window.form->od1 = &chooser;
+    window.click(ControlId::btnOpen);
+    CHECK(window.reports.boxes.empty());
+    CHECK(window.ui().m1.textLength() == 410'000 * 4);
+    CHECK(window.maximum(ControlId::tbM) == 410'000 * 4);
+}
+
+TEST_CASE("an ANSI file is read in the system's code page")
+{
+    if (GetACP() != 1252)
+        return; // the byte below is only known in windows-1252
+    TemporaryFolder folder;
+    Window window;
+    ScriptedChooser chooser;
+    chooser.answer = folder.write(L"ansi.txt", "caf\xE9 \x80");
+    window.form->od1 = &chooser;
+    window.click(ControlId::btnOpen);
+    CHECK(window.memoText() == u"caf\u00E9 \u20AC");
+}
+
+TEST_CASE("opening the same file again fires no text change; cancelling changes nothing")
+{
+    TemporaryFolder folder;
+    Window window;
+    ScriptedChooser chooser;
+    chooser.answer = folder.write(L"same.txt", "alpha beta gamma delta");
+    window.form->od1 = &chooser;
+    window.click(ControlId::btnOpen);
+    window.ui().tbM.setPosition(7);
+    SendMessageW(window[ControlId::tbM], TBM_SETRANGEMAX, TRUE, 900); // would come back at a text change
+    window.click(ControlId::btnOpen);
+    CHECK(window.maximum(ControlId::tbM) == 900);
+    CHECK(window.position(ControlId::tbM) == 7);
+
+    chooser.answer.reset();
+    window.click(ControlId::btnOpen);
+    CHECK(window.memoText() == u"alpha beta gamma delta");
+    CHECK(narrow(window.ui().sb1.SimpleText()) == "Dokument" + narrow(folder.path(L"same.txt")));
+}
+
+TEST_CASE("each failure of a handler reaches the error report, and the window goes on")
+{
+    TemporaryFolder folder;
+    Window window;
+    ScriptedChooser chooser;
+    window.form->od1 = &chooser;
+    chooser.answer = folder.write(L"first.txt", "first");
+    window.click(ControlId::btnOpen);
+    const std::string status = narrow(window.ui().sb1.SimpleText());
+
+    SUBCASE("a file that cannot be opened")
+    {
+        chooser.answer = folder.path(L"missing.txt");
+        window.click(ControlId::btnOpen);
+        REQUIRE(window.reports.boxes.size() == 1);
+        const std::string text = window.reports.texts().front();
+        const std::string start = "Cannot open file \"" + narrow(*chooser.answer) + "\". ";
+        CHECK(text.rfind(start, 0) == 0);
+        CHECK(text.size() > start.size() + 1);
+        CHECK(text.back() == '.');
+        CHECK(narrow(window.reports.boxes[0].title) == "Zorvane");
+    }
+    SUBCASE("a text too large for the text box")
+    {
+        chooser.answer = folder.write(L"large.txt", std::string(MemoControl::Capacity + 1, 'x'));
+        window.click(ControlId::btnOpen);
+        CHECK(window.reports.texts() == std::vector<std::string> {"Text exceeds memo capacity."});
+    }
+    SUBCASE("a failure the program does not know")
+    {
+        chooser.whenAsked = [] { throw std::runtime_error("the disk is on fire"); };
+        window.click(ControlId::btnOpen);
+        CHECK(window.reports.texts() == std::vector<std::string> {"the disk is on fire."});
+    }
+    CHECK(window.memoText() == u"first");
+    CHECK(narrow(window.ui().sb1.SimpleText()) == status);
+
+    // The loop goes on: the window still plays.
+    chooser.whenAsked = nullptr;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.click(ControlId::SpeedButton1);
+    CHECK(window.text(ControlId::lWord) == "first");
+}
+
+// The real boxes, answered from a timer that runs inside their own modal loops.
+struct BoxAnswerer
+{
+    static inline std::vector<std::u16string> texts;
+    static inline std::vector<std::u16string> buttons;
+    static inline bool answered = false;
+
+    static void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        const HWND box = FindWindowW(L"#32770", L"Zorvane");
+        if (box == nullptr)
+            return;
+        KillTimer(nullptr, timer);
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM) -> BOOL {
+                std::u16string text = textOf(child);
+                std::erase(text, u'&');
+                if (text.empty() || !IsWindowVisible(child))
+                    return TRUE;
+                (className(child) == u"Button" ? buttons : texts).push_back(text);
+                return TRUE;
+            },
+            0);
+        answered = true;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        PostMessageW(box, WM_COMMAND, IDCLOSE, 0);
+        PostMessageW(box, WM_CLOSE, 0, 0);
+    }
+
+    BoxAnswerer()
+    {
+        texts.clear();
+        buttons.clear();
+        answered = false;
+        SetTimer(nullptr, 0, 50, &BoxAnswerer::tick);
+    }
+    static bool said(std::u16string_view text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+};
+
+TEST_CASE("the real boxes: a failure with OK, a missing style with Close")
+{
+    SUBCASE("a failure")
+    {
+        const BoxAnswerer answerer;
+        Application::errorReport().reportMessage(u"Something went wrong");
+        CHECK(BoxAnswerer::answered);
+        CHECK(BoxAnswerer::said(u"Something went wrong."));
+        CHECK(BoxAnswerer::buttons == std::vector<std::u16string> {u"OK"});
+    }
+    SUBCASE("a missing style")
+    {
+        const BoxAnswerer answerer;
+        CHECK_FALSE(TStyleManager::TrySetStyle(u"Carbon Fibre"));
+        CHECK(BoxAnswerer::answered);
+        CHECK(BoxAnswerer::said(u"Style 'Carbon Fibre' not found"));
+        CHECK(BoxAnswerer::buttons == std::vector<std::u16string> {u"Close"});
+    }
+}
+
+TEST_CASE("a missing style is reported with Close and the system's look stays")
+{
+    TStyleManager::useSystemStyle();
+    BoxRecorder recorder;
+    CHECK_FALSE(TStyleManager::TrySetStyle(u"No Such Style"));
+    REQUIRE(recorder.boxes.size() == 1);
+    CHECK(narrow(recorder.boxes[0].text) == "Style 'No Such Style' not found");
+    CHECK(recorder.boxes[0].button == ErrorReport::Button::Close);
+    CHECK(TStyleManager::ActiveStyle() == nullptr);
+    CHECK_FALSE(TStyleManager::TrySetStyle(u"No Such Style", false));
+    CHECK(recorder.boxes.size() == 1);
+    CHECK(narrow(TStyleManager::resourceName(u"Smokey Quartz Kamri")) == "SMOKEYQUARTZKAMRI");
+}
+
+TEST_CASE("the skin travels in the program's resources, with every role, its texts readable")
+{
+    BoxRecorder recorder;
+    REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
+    const Skin &skin = *TStyleManager::ActiveStyle();
+    CHECK(recorder.boxes.empty());
+    const char *roles[] = {"window.top",
+                           "window.middle",
+                           "window.bottom",
+                           "window.text",
+                           "word.text",
+                           "word.top",
+                           "word.bottom",
+                           "word.border",
+                           "edit.text",
+                           "edit.background",
+                           "button.text",
+                           "button.top",
+                           "button.upper",
+                           "button.lower",
+                           "button.bottom",
+                           "button.border",
+                           "button.hot.top",
+                           "button.hot.upper",
+                           "button.hot.lower",
+                           "button.hot.bottom",
+                           "button.hot.border",
+                           "button.pressed.top",
+                           "button.pressed.middle",
+                           "button.pressed.bottom",
+                           "button.pressed.border",
+                           "channel.done.top",
+                           "channel.done.bottom",
+                           "channel.done.border",
+                           "channel.rest.top",
+                           "channel.rest.bottom",
+                           "channel.rest.border",
+                           "thumb.top",
+                           "thumb.middle",
+                           "thumb.bottom",
+                           "thumb.border",
+                           "thumb.hot.top",
+                           "thumb.hot.middle",
+                           "thumb.hot.bottom",
+                           "thumb.hot.border",
+                           "thumb.focus.border",
+                           "tick",
+                           "status.text",
+                           "status.top",
+                           "status.bottom",
+                           "status.border",
+                           "tip.text",
+                           "tip.background"};
+    for (const char *role : roles) {
+        CAPTURE(role);
+        CHECK(skin.colours.count(role) == 1);
+    }
+    // The light smoky grey of the Linux skin.
+    CHECK(skin["window.middle"] == RGB(0xe0, 0xdf, 0xdc));
+    CHECK(skin["word.text"] == RGB(0x00, 0x00, 0x80));
+
+    struct Pair
+    {
+        const char *text;
+        std::vector<const char *> backgrounds;
+    };
+    const Pair pairs[] = {
+        {"window.text", {"window.top", "window.middle", "window.bottom"}},
+        {"word.text", {"word.top", "word.bottom"}},
+        {"edit.text", {"edit.background"}},
+        {"button.text",
+         {"button.top", "button.upper", "button.lower", "button.bottom", "button.hot.top", "button.hot.bottom",
+          "button.pressed.top", "button.pressed.middle", "button.pressed.bottom"}},
+        {"status.text", {"status.top", "status.bottom"}},
+        {"tip.text", {"tip.background"}},
+    };
+    for (const Pair &pair : pairs) {
+        for (const char *background : pair.backgrounds) {
+            CAPTURE(pair.text);
+            CAPTURE(background);
+            CHECK(contrast(skin[pair.text], skin[background]) >= 4.5);
+        }
+    }
+    TStyleManager::useSystemStyle();
+}
+
+TEST_CASE("a style file that is not role=#rrggbb lines is no style")
+{
+    CHECK(Skin::parse("; a comment\n\nwindow.text=#262422\r\n"));
+    CHECK(Skin::parse("window.text = #262422")->colours.at("window.text") == RGB(0x26, 0x24, 0x22));
+    CHECK_FALSE(Skin::parse("window.text=#26242"));
+    CHECK_FALSE(Skin::parse("window.text=262422"));
+    CHECK_FALSE(Skin::parse("=#262422"));
+    CHECK_FALSE(Skin::parse("window.text #262422"));
+}
+
+TEST_CASE("the skinned window paints and plays as the plain one")
+{
+    REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
+    {
+        Window window;
+        UpdateWindow(window.form->handle());
+        window.slide(ControlId::tbSpeed, 1000);
+        window.typeText(TwentyUnits);
+        WordWatcher watcher(window[ControlId::lWord]);
+        window.click(ControlId::SpeedButton1);
+        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
+
+        const Skin &skin = *TStyleManager::ActiveStyle();
+        auto alike = [](COLORREF a, COLORREF b) {
+            return std::abs(GetRValue(a) - GetRValue(b)) <= 3 && std::abs(GetGValue(a) - GetGValue(b)) <= 3
+                && std::abs(GetBValue(a) - GetBValue(b)) <= 3;
+        };
+        // The word pane's own colours just below its border, the window's at its top.
+        RedrawWindow(window.form->handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const HDC word = GetDC(window[ControlId::lWord]);
+        CHECK(alike(GetPixel(word, 8, 2), skin["word.top"]));
+        ReleaseDC(window[ControlId::lWord], word);
+        const HDC form = GetDC(window.form->handle());
+        CHECK(alike(GetPixel(form, 2, 1), skin["window.top"]));
+        ReleaseDC(window.form->handle(), form);
+
+        // The colours the controls are told to paint in.
+        const HDC context = GetDC(window[ControlId::m1]);
+        SendMessageW(window.form->handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(window[ControlId::m1]));
+        CHECK(GetTextColor(context) == skin["edit.text"]);
+        CHECK(GetBkColor(context) == skin["edit.background"]);
+        SendMessageW(window.form->handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(window[ControlId::Label1]));
+        CHECK(GetTextColor(context) == skin["window.text"]);
+        ReleaseDC(window[ControlId::m1], context);
+        const auto tip = reinterpret_cast<HWND>(SendMessageW(window[ControlId::tbSpeed], TBM_GETTOOLTIPS, 0, 0));
+        CHECK(static_cast<COLORREF>(SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)) == skin["tip.background"]);
+    }
+    TStyleManager::useSystemStyle();
+}
+
+TEST_CASE("a change of dots per inch lays the window out anew from the 96-dpi layout")
+{
+    Window window;
+    RECT suggested;
+    GetWindowRect(window.form->handle(), &suggested);
+    suggested.right = suggested.left + 900;
+    suggested.bottom = suggested.top + 700;
+    SendMessageW(window.form->handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    CHECK(window.form->dpi() == 144);
+    const RECT position = clientRectOf(window[ControlId::tbM]);
+    CHECK(position.left == 11); // 7 * 1.5, rounded
+    CHECK(position.top == 185);
+    CHECK(position.right == 834);
+    CHECK(position.bottom == 230);
+    const RECT open = clientRectOf(window[ControlId::btnOpen]);
+    CHECK(open.left == 9);
+    CHECK(open.right == 129);
+    CHECK(fontOf(window[ControlId::lWord]).lfHeight == -72);
+    CHECK(fontOf(window[ControlId::m1]).lfHeight == -17);
+    CHECK(SendMessageW(window[ControlId::tbSpeed], TBM_GETTHUMBLENGTH, 0, 0) == 23);
+    int width = 0, height = 0;
+    ImageList_GetIconSize(window.form->ImageList1(), &width, &height);
+    CHECK(width == 39);
+    RECT frame;
+    GetWindowRect(window.form->handle(), &frame);
+    CHECK(frame.right - frame.left == 900);
+    CHECK(frame.bottom - frame.top == 700);
+}
+
+TEST_CASE("the open dialog: the two filters, the text files first, the current directory kept")
+{
+    TemporaryFolder folder;
+    const std::u16string file = folder.write(L"chosen.txt", "chosen");
+    std::wstring before(MAX_PATH, L'\0');
+    before.resize(GetCurrentDirectoryW(MAX_PATH, before.data()));
+
+    // Answers the dialog from a timer that runs inside its modal loop: reads the type list,
+    // types the file's name and presses Open. Whatever is still open at the next tick (a
+    // box saying the file was not found) is dismissed, so that the test fails, not hangs.
+    struct Answer
+    {
+        std::wstring name;
+        std::vector<std::u16string> filters;
+        int selectedFilter = -1;
+        bool readOnlyShown = true;
+        bool answered = false;
+        bool dismissed = false;
+    };
+    static Answer answer;
+    answer = Answer {};
+    answer.name = std::wstring(reinterpret_cast<const wchar_t *>(file.c_str()));
+    const UINT_PTR answering = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        std::vector<HWND> dialogs;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) -> BOOL {
+                if (className(window) == u"#32770" && IsWindowVisible(window))
+                    reinterpret_cast<std::vector<HWND> *>(found)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&dialogs));
+        if (dialogs.empty())
+            return;
+        if (answer.answered) {
+            answer.dismissed = true;
+            for (const HWND dialog : dialogs)
+                PostMessageW(dialog, WM_COMMAND, textOf(dialog).empty() ? IDOK : IDCANCEL, 0);
+            return;
+        }
+        const HWND dialog = dialogs.front();
+        const HWND types = GetDlgItem(dialog, 0x470); // the file type list
+        const auto count = SendMessageW(types, CB_GETCOUNT, 0, 0);
+        for (LRESULT index = 0; index < count; ++index) {
+            std::wstring item(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, index, 0)), L'\0');
+            SendMessageW(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
+            answer.filters.push_back(fromWide(item.data(), item.size()));
+        }
+        answer.selectedFilter = static_cast<int>(SendMessageW(types, CB_GETCURSEL, 0, 0));
+        answer.readOnlyShown = IsWindowVisible(GetDlgItem(dialog, 0x410)) != FALSE;
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, 0x47c, reinterpret_cast<LPARAM>(answer.name.c_str()));
+        answer.answered = true;
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Window window;
+    const std::optional<std::u16string> chosen = window.form->openDialog.Execute();
+    KillTimer(nullptr, answering);
+    CHECK(answer.filters == std::vector<std::u16string> {u"Pliki textowe (*.txt)", u"Wszystkie pliki (*.*)"});
+    CHECK(answer.selectedFilter == 0);
+    CHECK_FALSE(answer.readOnlyShown);
+    CHECK_FALSE(answer.dismissed);
+    REQUIRE(chosen);
+    CHECK(_wcsicmp(reinterpret_cast<const wchar_t *>(chosen->c_str()), answer.name.c_str()) == 0);
+    std::wstring after(MAX_PATH, L'\0');
+    after.resize(GetCurrentDirectoryW(MAX_PATH, after.data()));
+    CHECK(after == before);
+}
