@@ -1205,7 +1205,7 @@ TEST_SUITE("resources")
         }
     }
 
-    TEST_CASE("the skin travels as a STYLE resource of role=#rrggbb lines")
+    TEST_CASE("the skin travels as a STYLE resource of role=#rrggbb lines and comments")
     {
         const std::string_view style = resourceText(L"SMOKEYQUARTZKAMRI", L"STYLE");
         REQUIRE_FALSE(style.empty());
@@ -1218,8 +1218,8 @@ TEST_SUITE("resources")
             begin = end + 1;
             if (line.ends_with('\r'))
                 line.remove_suffix(1);
-            if (line.empty())
-                continue;
+            if (line.empty() || line.starts_with(';'))
+                continue; // blank lines and comments
             CAPTURE(std::string(line));
             const std::size_t equals = line.find('=');
             REQUIRE(equals != std::string_view::npos);
