@@ -14,7 +14,7 @@ namespace {
 
 // Texts above this many code units, and blocks above this many characters, take the
 // text box longer than a moment to take in or lay out again.
-constexpr qsizetype LargeText = 512 * 1024;
+constexpr qsizetype LargeText = qsizetype{512} * 1024;
 constexpr int LongBlock = 64 * 1024;
 
 // Besides CR and LF: the line and paragraph separators, and the two noncharacters that
@@ -29,7 +29,7 @@ QString typedBy(const QKeyEvent *event)
 {
     if (event->matches(QKeySequence::InsertParagraphSeparator))
         return QStringLiteral("\r\n");
-    const QString text = event->text();
+    QString text = event->text();
     if (!text.isEmpty()) {
         const QChar first = text.front();
         if (first.isPrint() || first == u'\t' || first.unicode() == 0x200C || first.unicode() == 0x200D)

@@ -34,7 +34,7 @@ std::string TextFileReader::readFile(const std::u16string &path, std::size_t byt
     if (static_cast<std::size_t>(file.size()) > byteLimit)
         throw TextDecoding::textTooLarge();
     // Reading and decoding take about ten milliseconds a megabyte.
-    const BusyCursor busy(file.size() > 4 * 1024 * 1024);
+    const BusyCursor busy(file.size() > qint64{4} * 1024 * 1024);
 
     // The size is only a hint: files under /proc say 0, and a file may grow while we read.
     std::string bytes;
