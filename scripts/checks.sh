@@ -10,9 +10,9 @@ echo "== Format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== clang-tidy"
-# The sources of the core and the Qt layer as the test build compiles them; Qt's generated
-# files are not ours.
-run-clang-tidy -quiet -p build-test "^$top/src/(core|qt)/" >build-test/clang-tidy.log 2>&1 || {
+# The sources of the core and the Qt layer and the core's suites, as the test build compiles
+# them; Qt's generated files are not ours.
+run-clang-tidy -quiet -p build-test "^$top/(src/(core|qt)|tests/core)/" >build-test/clang-tidy.log 2>&1 || {
   grep -E "(warning|error):" build-test/clang-tidy.log | sort -u
   exit 1
 }

@@ -152,7 +152,7 @@ TEST_SUITE("TextDecoding")
         const Row rows[] = {
             {"nothing but a mark", 0, 3},
             {"one code unit", 1, 6},
-            {"the text box", 16 * 1024 * 1024, 3 * 16 * 1024 * 1024 + 3},
+            {"the text box", std::size_t{16} * 1024 * 1024, std::size_t{48} * 1024 * 1024 + 3},
             {"the largest that does not overflow", (Most - 3) / 3, (Most - 3) / 3 * 3 + 3},
             {"one more stays at the most", (Most - 3) / 3 + 1, Most},
             {"the most", Most, Most},
