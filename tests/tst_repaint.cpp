@@ -4,6 +4,7 @@
 #include "Memo.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
+#include "WordLabel.h"
 #include "fmMain.h"
 #include "ui_fmMain.h"
 
@@ -11,8 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The position slider repaints less than Qt would: it skips values that leave its thumb in
-// place. On the skinned window, what the screen shows must still be what a full paint gives.
+// The word display and the position slider repaint less than Qt would: the display keeps
+// what lies behind its word, the slider skips values that leave its thumb in place. On the
+// skinned window, what the screen shows must still be what a full paint gives.
 class TestRepaint : public QObject
 {
     Q_OBJECT
@@ -22,12 +24,15 @@ private slots:
     void init();
     void cleanup();
 
+    void wordDisplayLooksLikeAPlainLabel_data();
+    void wordDisplayLooksLikeAPlainLabel();
     void positionSliderRepaintsWhenItsPictureChanges_data();
     void positionSliderRepaintsWhenItsPictureChanges();
 
 private:
     Ui::TForm8 &ui() { return form->controls(); }
     QImage onScreen(const QWidget *control) const;
+    QList<QImage> plainLabelShowing(const QStringList &words);
 
     QTemporaryDir settingsFolder;
     std::unique_ptr<TForm8> form;
@@ -64,6 +69,72 @@ QImage TestRepaint::onScreen(const QWidget *control) const
         ->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The same words, one after the other, in a stock label that stands in lWord's place with
+// lWord's settings.
+QList<QImage> TestRepaint::plainLabelShowing(const QStringList &words)
+{
+    QLabel *const lWord = ui().lWord;
+    QLabel plain(form.get());
+    plain.setObjectName(lWord->objectName());
+    plain.setGeometry(lWord->geometry());
+    plain.setFont(lWord->font());
+    plain.setStyleSheet(lWord->styleSheet());
+    plain.setTextFormat(lWord->textFormat());
+    plain.setAlignment(lWord->alignment());
+    lWord->hide();
+    plain.show();
+    QList<QImage> shown;
+    for (const QString &word : words) {
+        plain.setText(word);
+        plain.repaint();
+        shown << onScreen(&plain);
+    }
+    plain.hide();
+    lWord->show();
+    return shown;
+}
+
+void TestRepaint::wordDisplayLooksLikeAPlainLabel_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("words");
+    const QStringList words = {"alpha", "sentence.", "a", "R&D", "naïve—çà", "", "Gesundheitsversorgungsstrukturen",
+                               "beta"};
+    QTest::newRow("as shown") << "" << words;
+    QTest::newRow("window disabled") << "disable" << words;
+    QTest::newRow("window restyled") << "restyle" << words;
+    QTest::newRow("label moved and resized") << "move" << words;
+}
+
+// Each word of the row follows the one before it on the kept background, so a word that
+// leaves a trace of the last, or a background kept past a change, shows.
+void TestRepaint::wordDisplayLooksLikeAPlainLabel()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, words);
+    QCOMPARE(ui().lWord->metaObject(), &WordLabel::staticMetaObject);
+    ui().lWord->setText(QStringLiteral("Zorvane by Tavrik"));
+    ui().lWord->repaint();
+    (void)onScreen(ui().lWord);
+
+    if (change == "disable")
+        form->setEnabled(false);
+    else if (change == "restyle")
+        form->setStyleSheet(QStringLiteral("#Form8 { background: #c8d8c0; } QLabel#lWord { border-radius: 9px; }"));
+    else if (change == "move")
+        ui().lWord->setGeometry(ui().lWord->geometry().adjusted(12, 5, -30, 9));
+
+    QList<QImage> shown;
+    for (const QString &word : words) {
+        ui().lWord->setText(word);
+        ui().lWord->repaint();
+        shown << onScreen(ui().lWord);
+    }
+    const QList<QImage> plain = plainLabelShowing(words);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        QVERIFY2(shown.at(i) == plain.at(i), qPrintable(words.at(i)));
 }
 
 void TestRepaint::positionSliderRepaintsWhenItsPictureChanges_data()
