@@ -48,12 +48,34 @@ void TrackBar::setThumbLength(int length)
     setStyle(proxy);
 }
 
+// A value shows on the screen only as the place of the thumb, and of the track either side
+// of it, which ends under the thumb. A new value that leaves the thumb on the same pixels
+// changes nothing there, and is not repainted: the reading position moves once a word and
+// once a separator, a fraction of a pixel on a long text, and a skinned slider is dear to
+// paint.
+void TrackBar::sliderChange(SliderChange change)
+{
+    if (change == SliderValueChange && thumbRect() == m_paintedThumb)
+        return;
+    QSlider::sliderChange(change);
+}
+
+void TrackBar::paintEvent(QPaintEvent *event)
+{
+    m_paintedThumb = thumbRect();
+    QSlider::paintEvent(event);
+}
+
+QRect TrackBar::thumbRect() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
 void TrackBar::showPositionTip(int position)
 {
     if (!m_positionTip)
         return;
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QRect thumb = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    QToolTip::showText(mapToGlobal(thumb.bottomLeft()), QString::number(position), this);
+    QToolTip::showText(mapToGlobal(thumbRect().bottomLeft()), QString::number(position), this);
 }

@@ -7,7 +7,7 @@
 // A horizontal slider with the value rules the program relies on: the position is
 // always clamped into the range, a maximum below the minimum is ignored (Qt's slider
 // would move its minimum instead), and Changed() fires only when the position really
-// changes, whoever changed it.
+// changes, whoever changed it. A new position is repainted only when it moves the thumb.
 class TrackBar : public QSlider, public TrackBarControl
 {
     Q_OBJECT
@@ -35,8 +35,16 @@ public:
 signals:
     void Changed();
 
+protected:
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void showPositionTip(int position);
+    QRect thumbRect() const;
+
+    // Where the thumb stood at the last paint, which is what the screen shows.
+    QRect m_paintedThumb;
 
     int m_thumbLength = 0;
     bool m_positionTip = false;

@@ -1,0 +1,150 @@
+// What does a word cost the machine? Plays words through the real window, set up as the
+// program sets itself up (skin, fonts), and reads the process's CPU time around each run.
+//
+//   bench_wordcost [--text-units N] [words] [speed ...]     e.g. bench_wordcost 1500 1000 300
+//
+// Run it once on each platform:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bench_wordcost
+//   QT_QPA_PLATFORM=offscreen bench_wordcost
+//
+// The text holds the words to play, one space between two words and CR LF after every
+// twelfth, so the separator steps are paid for as in any text; --text-units pads it with
+// more prose to that length (a book rather than an article: the slider's thumb then moves
+// a pixel only every few hundred words). Prints, per speed, CPU milliseconds per word
+// shown (user + system, all threads; the system part; the main thread alone), the speed
+// achieved, and the context switches per word.
+#include "Application.h"
+#include "Fonts.h"
+#include "Identity.h"
+#include "Commands.h"
+#include "Memo.h"
+#include "StyleManager.h"
+#include "TrackBar.h"
+#include "fmMain.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char *const Words[] = {"the",   "reader", "follows", "each",      "word,", "and",  "a",    "sentence",
+                             "ends.", "Speed",  "comes",   "with",      "practice;", "eyes", "move", "less"};
+
+// `words` words, each followed by its separator; returns the position just past the last
+// word's separator, where the run should end.
+QString prose(int words, qsizetype minimumUnits, int *endPosition)
+{
+    QString text;
+    int index = 0;
+    auto addWord = [&] {
+        text += QLatin1String(Words[index % std::size(Words)]);
+        ++index;
+        text += (index % 12 == 0) ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    };
+    while (index < words)
+        addWord();
+    *endPosition = static_cast<int>(text.size());
+    while (text.size() < minimumUnits)
+        addWord();
+    return text;
+}
+
+struct Usage {
+    double processMs;
+    double systemMs;
+    double threadMs;
+    long switches;
+};
+
+double milliseconds(const timeval &time)
+{
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
+
+Usage usage()
+{
+    rusage process{};
+    rusage thread{};
+    getrusage(RUSAGE_SELF, &process);
+    getrusage(RUSAGE_THREAD, &thread);
+    return {milliseconds(process.ru_utime) + milliseconds(process.ru_stime), milliseconds(process.ru_stime),
+            milliseconds(thread.ru_utime) + milliseconds(thread.ru_stime), process.ru_nvcsw + process.ru_nivcsw};
+}
+
+void measure(TForm8 &form, int speed, int words, int endPosition)
+{
+    auto *tbM = form.findChild<TrackBar *>("tbM");
+    form.findChild<TrackBar *>("tbSpeed")->setPosition(speed);
+    tbM->setPosition(1);
+    // Pause as the slider passes the last word's separator, as a user would.
+    const QMetaObject::Connection stopper = QObject::connect(tbM, &TrackBar::Changed, &form, [&] {
+        if (tbM->Position() >= endPosition)
+            form.akPauseExecute();
+    });
+
+    const Usage before = usage();
+    const Clock::time_point start = Clock::now();
+    form.findChild<SpeedButton *>("SpeedButton1")->click();
+    const Clock::time_point end = Clock::now();
+    const Usage after = usage();
+    QObject::disconnect(stopper);
+
+    const double wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+    std::printf("%-10s %5d wpm  words %5d  text %8lld units  CPU %6.3f ms/word (system %5.3f)"
+                "  main thread %6.3f  achieved %7.1f wpm  switches/word %5.2f\n",
+                qPrintable(QGuiApplication::platformName()), speed, words,
+                static_cast<long long>(form.findChild<Memo *>("m1")->textLength()), (after.processMs - before.processMs) / words,
+                (after.systemMs - before.systemMs) / words, (after.threadMs - before.threadMs) / words,
+                words * 60000.0 / wallMs,
+                static_cast<double>(after.switches - before.switches) / words);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    Application application(argc, argv);
+    applyIdentity();
+    Fonts::supplyMissingFonts();
+    if (!TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false)) {
+        std::fprintf(stderr, "the skin is missing\n");
+        return 1;
+    }
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    qsizetype textUnits = 0;
+    if (arguments.size() >= 2 && arguments.constFirst() == QLatin1String("--text-units")) {
+        textUnits = arguments.at(1).toLongLong();
+        arguments = arguments.mid(2);
+    }
+    const int words = arguments.isEmpty() ? 1500 : arguments.takeFirst().toInt();
+    if (arguments.isEmpty())
+        arguments = {"1000", "300"};
+
+    TForm8 form;
+    form.show();
+    // As when the user has pasted a text and clicks Play: the window is active, and the
+    // text box keeps the focus (the buttons take none), so its cursor blinks on.
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        return 1;
+    int endPosition = 0;
+    auto *m1 = form.findChild<Memo *>("m1");
+    m1->setPlainText(prose(words, textUnits, &endPosition));
+    m1->setFocus();
+    // Whatever the window still has to do after showing and loading is not a word's cost.
+    QTest::qWait(200);
+    for (const QString &speed : arguments)
+        measure(form, speed.toInt(), words, endPosition);
+    return 0;
+}
