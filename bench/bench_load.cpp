@@ -29,8 +29,8 @@
 #include "fmMain.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QByteArray>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -39,8 +39,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -74,10 +74,10 @@ double ms(qint64 ns)
 QByteArray prose(qsizetype bytes, qsizetype units, int width, qsizetype lines = std::numeric_limits<qsizetype>::max())
 {
     static const char *const words[] = {
-        "the", "reader", "follows", "each", "word", "and", "a", "sentence", "ends", "speed",
-        "comes", "with", "practice", "eyes", "move", "less", "page", "line", "of", "to",
-        "czytanie", "szybkie", "słowo", "każde", "zdanie", "oko", "ćwiczenie", "źródło", "żółw",
-        "tekst", "prędkość", "naprzód",
+        "the",    "reader", "follows",   "each",   "word",     "and",     "a",        "sentence",
+        "ends",   "speed",  "comes",     "with",   "practice", "eyes",    "move",     "less",
+        "page",   "line",   "of",        "to",     "czytanie", "szybkie", "słowo",    "każde",
+        "zdanie", "oko",    "ćwiczenie", "źródło", "żółw",     "tekst",   "prędkość", "naprzód",
     };
     constexpr quint32 wordCount = quint32(std::size(words));
 
@@ -192,7 +192,8 @@ int measure(int argc, char **argv)
             fits = memo.capacity();
         fits.units = paste ? 4 * capacity : capacity;
         TextFileReader reader;
-        const std::string bytes = reader.readFile(path.toStdU16String(), TextDecoding::byteLimit(std::size_t(fits.units)));
+        const std::string bytes
+            = reader.readFile(path.toStdU16String(), TextDecoding::byteLimit(std::size_t(fits.units)));
         text = toQString(TextDecoding::decodeText(bytes, fits, TextDecoding::Windows1252()));
     } catch (const Failure &failure) {
         std::printf("%-26s %-5s %s\n", qPrintable(name), argv[5], failure.what());
@@ -223,9 +224,10 @@ int measure(int argc, char **argv)
     QCoreApplication::processEvents();
     const qint64 typed = keyTimer.nsecsElapsed();
 
-    std::printf("%-26s %-5s %10lld %10lld %8lld %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n",
-                qPrintable(name), argv[5], qlonglong(QFile(path).size()), qlonglong(units), qlonglong(lines), ms(loaded), ms(set - loaded), ms(shown - set),
-                ms(answered - shown), ms(answered), ms(typed), before / 1024.0, peakKiB() / 1024.0);
+    std::printf("%-26s %-5s %10lld %10lld %8lld %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(name),
+                argv[5], qlonglong(QFile(path).size()), qlonglong(units), qlonglong(lines), ms(loaded),
+                ms(set - loaded), ms(shown - set), ms(answered - shown), ms(answered), ms(typed), before / 1024.0,
+                peakKiB() / 1024.0);
     return 0;
 }
 
@@ -314,15 +316,17 @@ int main(int argc, char **argv)
         const qsizetype units = parts.at(0).toLongLong();
         const int width = parts.size() > 1 ? parts.at(1).toInt() : 70;
         if (units > 0 && width > 0)
-            cases.append({"prose of " + QByteArray(argv[i]), [=] { return prose(4 * units, units, width); },
-                          qMax(Cap, units)});
+            cases.append(
+                {"prose of " + QByteArray(argv[i]), [=] { return prose(4 * units, units, width); }, qMax(Cap, units)});
     }
 
-    std::printf("qsizetype(MemoControl::Capacity) = %lld code units, qsizetype(MemoControl::LineCapacity) = %lld lines, "
-                "qsizetype(MemoControl::LineLengthCapacity) = %lld code units\n",
-                qlonglong(qsizetype(MemoControl::Capacity)), qlonglong(qsizetype(MemoControl::LineCapacity)), qlonglong(qsizetype(MemoControl::LineLengthCapacity)));
-    std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "text", "via", "bytes", "units",
-                "lines", "load", "set", "paint", "answer", "total", "key", "rss0", "peak");
+    std::printf(
+        "qsizetype(MemoControl::Capacity) = %lld code units, qsizetype(MemoControl::LineCapacity) = %lld lines, "
+        "qsizetype(MemoControl::LineLengthCapacity) = %lld code units\n",
+        qlonglong(qsizetype(MemoControl::Capacity)), qlonglong(qsizetype(MemoControl::LineCapacity)),
+        qlonglong(qsizetype(MemoControl::LineLengthCapacity)));
+    std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "text", "via", "bytes", "units", "lines",
+                "load", "set", "paint", "answer", "total", "key", "rss0", "peak");
     std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "", "", "ms", "ms", "ms",
                 "ms", "ms", "ms", "MiB", "MiB");
     int failures = 0;

@@ -7,8 +7,8 @@
 // time from the first word's paint to the last's) and the 50th and 99th percentile of
 // the time between two paints.
 #include "Application.h"
-#include "Identity.h"
 #include "Commands.h"
+#include "Identity.h"
 #include "Label.h"
 #include "Memo.h"
 #include "TrackBar.h"
@@ -30,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 QString prose(qsizetype units)
 {
-    const QStringList words = {"the", "reader", "follows", "each", "word,", "and", "a", "sentence", "ends.",
-                               "Speed", "comes", "with", "practice;", "eyes", "move", "less"};
+    const QStringList words = {"the",   "reader", "follows", "each", "word,",     "and",  "a",    "sentence",
+                               "ends.", "Speed",  "comes",   "with", "practice;", "eyes", "move", "less"};
     QString text;
     text.reserve(units + 16);
     int index = 0;
@@ -47,7 +47,10 @@ QString prose(qsizetype units)
 class PaintClock : public QObject
 {
 public:
-    PaintClock(QLabel *word, QAbstractButton *pause, int words) : m_word(word), m_pause(pause), m_words(words)
+    PaintClock(QLabel *word, QAbstractButton *pause, int words)
+        : m_word(word)
+        , m_pause(pause)
+        , m_words(words)
     {
         word->installEventFilter(this);
     }
@@ -95,7 +98,8 @@ void measure(TForm8 &form, int speed, int words)
     std::sort(gaps.begin(), gaps.end());
     const double span = milliseconds(clock.paints.back() - clock.paints.front());
     const double effective = static_cast<double>(gaps.size()) * 60000.0 / span;
-    auto percentile = [&](double p) { return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * gaps.size()))]; };
+    auto percentile
+        = [&](double p) { return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * gaps.size()))]; };
     std::printf("%-10s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n",
                 qPrintable(QGuiApplication::platformName()), speed, clock.paints.size(), effective / speed,
                 form.playbackState().Delay, percentile(0.50), percentile(0.99));

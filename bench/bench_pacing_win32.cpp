@@ -31,7 +31,7 @@ struct MemoryKey : SettingsKey
 {
     std::map<std::u16string, std::int32_t> values;
     bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override { }
+    void CloseKey() override {}
     std::int32_t ReadInteger(std::u16string_view name) override
     {
         const auto value = values.find(std::u16string(name));
@@ -140,7 +140,7 @@ void measure(TForm8 &form, int speed, int words)
 
 int main(int argc, char *argv[])
 {
-    INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
     int first = 1;

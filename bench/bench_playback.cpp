@@ -13,9 +13,9 @@ namespace {
 
 std::u16string prose(std::size_t units)
 {
-    static const char16_t *const words[] = {u"the", u"reader", u"follows", u"each", u"word,", u"and", u"a",
-                                            u"sentence", u"ends.", u"Speed", u"comes", u"with", u"practice;",
-                                            u"eyes", u"move", u"less", u"than", u"before"};
+    static const char16_t *const words[]
+        = {u"the",   u"reader", u"follows", u"each",      u"word,", u"and",  u"a",    u"sentence", u"ends.",
+           u"Speed", u"comes",  u"with",    u"practice;", u"eyes",  u"move", u"less", u"than",     u"before"};
     std::mt19937 random(42);
     std::u16string text;
     text.reserve(units + 16);
@@ -38,7 +38,10 @@ std::u16string prose(std::size_t units)
 class FastHost : public PlaybackHost
 {
 public:
-    explicit FastHost(std::u16string text) : m_text(std::move(text)) {}
+    explicit FastHost(std::u16string text)
+        : m_text(std::move(text))
+    {
+    }
 
     std::u16string_view text() override { return m_text; }
     int position() override { return m_position; }
@@ -87,7 +90,8 @@ int main()
 {
     const long long minWords = 1'000'000;
     const int rounds = 7;
-    struct Size {
+    struct Size
+    {
         const char *name;
         std::size_t units;
     } const sizes[] = {{"1 KB", 1024}, {"1 MB", 1024 * 1024}, {"16 MB", 16 * 1024 * 1024}};

@@ -14,9 +14,9 @@
 // shown (user + system, all threads; the system part; the main thread alone), the speed
 // achieved, and the context switches per word.
 #include "Application.h"
+#include "Commands.h"
 #include "Fonts.h"
 #include "Identity.h"
-#include "Commands.h"
 #include "Memo.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
@@ -34,8 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char *const Words[] = {"the",   "reader", "follows", "each",      "word,", "and",  "a",    "sentence",
-                             "ends.", "Speed",  "comes",   "with",      "practice;", "eyes", "move", "less"};
+const char *const Words[] = {"the",   "reader", "follows", "each", "word,",     "and",  "a",    "sentence",
+                             "ends.", "Speed",  "comes",   "with", "practice;", "eyes", "move", "less"};
 
 // `words` words, each followed by its separator; returns the position just past the last
 // word's separator, where the run should end.
@@ -56,7 +56,8 @@ QString prose(int words, qsizetype minimumUnits, int *endPosition)
     return text;
 }
 
-struct Usage {
+struct Usage
+{
     double processMs;
     double systemMs;
     double threadMs;
@@ -100,9 +101,9 @@ void measure(TForm8 &form, int speed, int words, int endPosition)
     std::printf("%-10s %5d wpm  words %5d  text %8lld units  CPU %6.3f ms/word (system %5.3f)"
                 "  main thread %6.3f  achieved %7.1f wpm  switches/word %5.2f\n",
                 qPrintable(QGuiApplication::platformName()), speed, words,
-                static_cast<long long>(form.findChild<Memo *>("m1")->textLength()), (after.processMs - before.processMs) / words,
-                (after.systemMs - before.systemMs) / words, (after.threadMs - before.threadMs) / words,
-                words * 60000.0 / wallMs,
+                static_cast<long long>(form.findChild<Memo *>("m1")->textLength()),
+                (after.processMs - before.processMs) / words, (after.systemMs - before.systemMs) / words,
+                (after.threadMs - before.threadMs) / words, words * 60000.0 / wallMs,
                 static_cast<double>(after.switches - before.switches) / words);
     std::fflush(stdout);
 }

@@ -12,7 +12,7 @@
 namespace DecodeCases {
 
 // The bytes of a literal, embedded NULs included.
-template <std::size_t N>
+template<std::size_t N>
 std::string byteString(const char (&literal)[N])
 {
     return std::string(literal, N - 1);
@@ -41,41 +41,38 @@ inline const std::vector<Case> decoded = {
     {"UTF-16 BE mark, odd byte count", byteString("\xFE\xFF\x00\x41\x00"), std::u16string{u'A', 0xFFFD}},
     {"UTF-16 LE mark and one byte", byteString("\xFF\xFE\x41"), std::u16string{0xFFFD}},
     {"UTF-16 LE mark, lone high surrogate", byteString("\xFF\xFE\x00\xD8\x41\x00"), std::u16string{0xD800, u'A'}},
-    {"UTF-16 BE mark, lone low surrogate at the end",
-     byteString("\xFE\xFF\x00\x41\xDC\x00"), std::u16string{u'A', 0xDC00}},
-    {"UTF-16 LE mark, pair in the wrong order",
-     byteString("\xFF\xFE\x00\xDE\x3D\xD8"), std::u16string{0xDE00, 0xD83D}},
+    {"UTF-16 BE mark, lone low surrogate at the end", byteString("\xFE\xFF\x00\x41\xDC\x00"),
+     std::u16string{u'A', 0xDC00}},
+    {"UTF-16 LE mark, pair in the wrong order", byteString("\xFF\xFE\x00\xDE\x3D\xD8"), std::u16string{0xDE00, 0xD83D}},
     {"UTF-16 LE mark, NUL unit", byteString("\xFF\xFE\x00\x00"), std::u16string{0x0000}},
-    {"UTF-32 LE mark is read as UTF-16 LE",
-     byteString("\xFF\xFE\x00\x00\x41\x00\x00\x00"), std::u16string{0x0000, u'A', 0x0000}},
+    {"UTF-32 LE mark is read as UTF-16 LE", byteString("\xFF\xFE\x00\x00\x41\x00\x00\x00"),
+     std::u16string{0x0000, u'A', 0x0000}},
 
     // With a UTF-8 mark, each maximal ill-formed subsequence becomes one U+FFFD.
     {"UTF-8 mark, encoded surrogate", byteString("\xEF\xBB\xBF\xED\xA0\x80"), std::u16string{0xFFFD, 0xFFFD, 0xFFFD}},
-    {"UTF-8 mark, truncated sequence at the end",
-     byteString("\xEF\xBB\xBF\x61\xE2\x82"), std::u16string{u'a', 0xFFFD}},
+    {"UTF-8 mark, truncated sequence at the end", byteString("\xEF\xBB\xBF\x61\xE2\x82"), std::u16string{u'a', 0xFFFD}},
     {"UTF-8 mark, overlong slash", byteString("\xEF\xBB\xBF\xC0\xAF\x61"), std::u16string{0xFFFD, 0xFFFD, u'a'}},
-    {"UTF-8 mark, stray continuation byte",
-     byteString("\xEF\xBB\xBF\x61\x80\x62"), std::u16string{u'a', 0xFFFD, u'b'}},
+    {"UTF-8 mark, stray continuation byte", byteString("\xEF\xBB\xBF\x61\x80\x62"), std::u16string{u'a', 0xFFFD, u'b'}},
     {"UTF-8 mark, a windows-1252 letter is not read as one",
-     byteString("\xEF\xBB\xBF" "caf\xE9"), std::u16string{u'c', u'a', u'f', 0xFFFD}},
-    {"UTF-8 mark twice: the second is text",
-     byteString("\xEF\xBB\xBF\xEF\xBB\xBF\x61"), std::u16string{0xFEFF, u'a'}},
-    {"UTF-16 LE mark twice: the second is text",
-     byteString("\xFF\xFE\xFF\xFE\x41\x00"), std::u16string{0xFEFF, u'A'}},
+     byteString("\xEF\xBB\xBF"
+                "caf\xE9"),
+     std::u16string{u'c', u'a', u'f', 0xFFFD}},
+    {"UTF-8 mark twice: the second is text", byteString("\xEF\xBB\xBF\xEF\xBB\xBF\x61"), std::u16string{0xFEFF, u'a'}},
+    {"UTF-16 LE mark twice: the second is text", byteString("\xFF\xFE\xFF\xFE\x41\x00"), std::u16string{0xFEFF, u'A'}},
     {"UTF-16 BE mark, then FF FE is U+FFFE", byteString("\xFE\xFF\xFF\xFE"), std::u16string{0xFFFE}},
     {"two bytes of the UTF-8 mark are no mark", byteString("\xEF\xBB"), std::u16string{0x00EF, 0x00BB}},
     {"a mark after the first byte is text", byteString("\x61\xEF\xBB\xBF"), std::u16string{u'a', 0xFEFF}},
     {"ASCII", byteString("Hello"), u"Hello"},
-    {"UTF-8 without a mark",
-     byteString("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"), std::u16string{u'Z', u'a', 0x017C, 0x00F3, 0x0142, 0x0107}},
+    {"UTF-8 without a mark", byteString("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"),
+     std::u16string{u'Z', u'a', 0x017C, 0x00F3, 0x0142, 0x0107}},
     {"UTF-8 without a mark, 4-byte character", byteString("\xF0\x9F\x98\x80"), std::u16string{0xD83D, 0xDE00}},
     {"UTF-8 without a mark, highest code point", byteString("\xF4\x8F\xBF\xBF"), std::u16string{0xDBFF, 0xDFFF}},
     {"UTF-8 without a mark, noncharacter U+FFFE", byteString("\xEF\xBF\xBE"), std::u16string{0xFFFE}},
     {"NUL bytes", byteString("a\0b\0"), std::u16string{u'a', 0, u'b', 0}},
 
     // Anything that is not strictly valid UTF-8 is windows-1252, the whole file.
-    {"one bad byte makes the whole file windows-1252",
-     byteString("\xC3\xA9\xE9"), std::u16string{0x00C3, 0x00A9, 0x00E9}},
+    {"one bad byte makes the whole file windows-1252", byteString("\xC3\xA9\xE9"),
+     std::u16string{0x00C3, 0x00A9, 0x00E9}},
     {"truncated sequence at the end", byteString("caf\xC3"), std::u16string{u'c', u'a', u'f', 0x00C3}},
     {"2-byte overlong", byteString("\xC0\xAF"), std::u16string{0x00C0, 0x00AF}},
     {"3-byte overlong", byteString("\xE0\x80\xAF"), std::u16string{0x00E0, 0x20AC, 0x00AF}},
@@ -84,11 +81,10 @@ inline const std::vector<Case> decoded = {
     {"windows-1252 accented letter", byteString("caf\xE9"), std::u16string{u'c', u'a', u'f', 0x00E9}},
     {"windows-1252 bytes 80 to 9F",
      byteString("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
-                 "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F"),
-     std::u16string{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178}},
+                "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F"),
+     std::u16string{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178}},
     {"binary bytes", byteString("\x00\xFF\x01\xFE\x7F"), std::u16string{0x0000, 0x00FF, 0x0001, 0x00FE, 0x007F}},
     {"bare LF", byteString("a\nb"), u"a\r\nb"},
     {"bare CR", byteString("a\rb"), u"a\r\nb"},
@@ -100,8 +96,8 @@ inline const std::vector<Case> decoded = {
     {"blank lines of bare LF", byteString("\n\n"), u"\r\n\r\n"},
     {"LF CR is two breaks", byteString("a\n\rb"), u"a\r\n\r\nb"},
     {"CR CR LF is two breaks", byteString("\r\r\n"), u"\r\n\r\n"},
-    {"other separators are no line breaks",
-     byteString("a\x0B\x0C\xC2\x85\xE2\x80\xA8\x62"), std::u16string{u'a', 0x000B, 0x000C, 0x0085, 0x2028, u'b'}},
+    {"other separators are no line breaks", byteString("a\x0B\x0C\xC2\x85\xE2\x80\xA8\x62"),
+     std::u16string{u'a', 0x000B, 0x000C, 0x0085, 0x2028, u'b'}},
     {"UTF-8 mark, bare LF", byteString("\xEF\xBB\xBF\x61\x0A"), u"a\r\n"},
     {"UTF-16 LE mark, CR at the end", byteString("\xFF\xFE\x61\x00\x0D\x00"), u"a\r\n"},
     {"UTF-16 BE mark, bare LF", byteString("\xFE\xFF\x00\x61\x00\x0A\x00\x62"), u"a\r\nb"},
@@ -109,11 +105,10 @@ inline const std::vector<Case> decoded = {
     {"UTF-16 LE unit 0D0A is no line break", byteString("\xFF\xFE\x0A\x0D"), std::u16string{0x0D0A}},
     {"UTF-16 BE unit 0A0D is no line break", byteString("\xFE\xFF\x0A\x0D"), std::u16string{0x0A0D}},
     {"windows-1252, bare CR", byteString("\xE9\r"), std::u16string{0x00E9, u'\r', u'\n'}},
-    {"windows-1252 after a UTF-8 start keeps its breaks",
-     byteString("a\r\nb\n\xC3\xA9\r\xE9"),
+    {"windows-1252 after a UTF-8 start keeps its breaks", byteString("a\r\nb\n\xC3\xA9\r\xE9"),
      std::u16string{u'a', u'\r', u'\n', u'b', u'\r', u'\n', 0x00C3, 0x00A9, u'\r', u'\n', 0x00E9}},
-    {"windows-1252 after a CR starts afresh",
-     byteString("\nA\r\x80"), std::u16string{u'\r', u'\n', u'A', u'\r', u'\n', 0x20AC}},
+    {"windows-1252 after a CR starts afresh", byteString("\nA\r\x80"),
+     std::u16string{u'\r', u'\n', u'A', u'\r', u'\n', 0x20AC}},
 };
 
 // Texts at, under and over the capacity of the text box, in code units.
@@ -137,7 +132,10 @@ inline const std::vector<CapacityCase> capacity = {
     {"2-byte UTF-8 counts 1", byteString("\xC3\xA9\xC3\xA9\xC3\xA9"), 3, 3},
     {"4-byte UTF-8 counts 2, at the capacity", byteString("\xF0\x9F\x98\x80"), 2, 2},
     {"4-byte UTF-8 counts 2, one over", byteString("\xF0\x9F\x98\x80"), 1, 2},
-    {"UTF-8 mark is not counted", byteString("\xEF\xBB\xBF" "ab"), 2, 2},
+    {"UTF-8 mark is not counted",
+     byteString("\xEF\xBB\xBF"
+                "ab"),
+     2, 2},
     {"UTF-16 mark is not counted", byteString("\xFF\xFE\x61\x00\x62\x00"), 2, 2},
     {"UTF-16 bare LF counts 2, one over", byteString("\xFF\xFE\x61\x00\x0A\x00"), 2, 3},
     {"UTF-16 odd byte counts 1", byteString("\xFF\xFE\x61\x00\x62"), 2, 2},
@@ -147,8 +145,8 @@ inline const std::vector<CapacityCase> capacity = {
 
     // The most bytes a text at the capacity can take: a mark and 3 bytes a code unit.
     {"UTF-8 mark and 3-byte characters at the capacity", byteString("\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC"), 2, 2},
-    {"UTF-8 mark and 3-byte ill-formed sequences at the capacity",
-     byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98"), 2, 2},
+    {"UTF-8 mark and 3-byte ill-formed sequences at the capacity", byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98"),
+     2, 2},
     {"3-byte characters without a mark at the capacity", byteString("\xE2\x82\xAC\xE2\x82\xAC"), 2, 2},
     {"3-byte characters without a mark, one over", byteString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"), 2, 3},
 };

@@ -26,7 +26,7 @@ public:
 
 // Wraps a handler so that whatever it throws goes to the error report and stops there.
 // Qt's own code between a signal and its slot is not built to be unwound through.
-template <typename Handler>
+template<typename Handler>
 auto reported(Handler handler)
 {
     return [handler](auto &&...args) {

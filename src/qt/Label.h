@@ -11,7 +11,10 @@ class Label : public QLabel, public LabelControl
     Q_OBJECT
 
 public:
-    explicit Label(QWidget *parent = nullptr) : QLabel(parent) {}
+    explicit Label(QWidget *parent = nullptr)
+        : QLabel(parent)
+    {
+    }
 
     std::u16string Caption() const override { return text().toStdU16String(); }
     void setCaption(std::u16string_view caption) override;

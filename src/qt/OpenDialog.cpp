@@ -30,7 +30,8 @@ int itemWidthFor(const QAbstractItemView &view, const QStringList &texts, bool w
     int width = 0;
     for (const QString &text : texts) {
         option.text = text;
-        width = std::max(width, view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width());
+        width
+            = std::max(width, view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width());
     }
     return width;
 }
@@ -72,7 +73,8 @@ void fitFileDialogToColumns(QFileDialog &dialog)
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
             continue;
-        const int width = std::max(header->sectionSizeHint(column), itemWidthFor(*view, details.value(column), column == 0));
+        const int width
+            = std::max(header->sectionSizeHint(column), itemWidthFor(*view, details.value(column), column == 0));
         // The last column stretches over whatever room the view has.
         if (column == lastShown && header->stretchLastSection()) {
             needed += width;

@@ -15,7 +15,6 @@ TRegistry::~TRegistry()
     CloseKey();
 }
 
-
 namespace {
 
 // Our file is a few dozen bytes; a larger one is not ours and is not read at all.

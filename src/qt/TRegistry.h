@@ -22,6 +22,6 @@ public:
     void WriteInteger(std::u16string_view name, std::int32_t value) override;
 
 private:
-    QString m_path; // empty while no key is open
+    QString m_path;                  // empty while no key is open
     QMap<QString, QString> m_values; // value text as the file has it
 };

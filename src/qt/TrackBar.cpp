@@ -11,7 +11,10 @@ namespace {
 class ThumbLengthStyle : public QProxyStyle
 {
 public:
-    explicit ThumbLengthStyle(int length) : m_length(length) {}
+    explicit ThumbLengthStyle(int length)
+        : m_length(length)
+    {
+    }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char *const GlyphFiles[] = {":/glyphs/0-open.png", ":/glyphs/1-stop.png", ":/glyphs/2-pause.png",
-                                  ":/glyphs/3-play.png"};
+const char *const GlyphFiles[]
+    = {":/glyphs/0-open.png", ":/glyphs/1-stop.png", ":/glyphs/2-pause.png", ":/glyphs/3-play.png"};
 
 QFont pixelFont(const QString &family, int pixelSize)
 {
@@ -80,8 +80,7 @@ void TForm8::setUpCommands()
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
     ActionList1->setImages(ImageList1);
     for (const CommandEntry &entry : CommandTable) {
-        Command *command = ActionList1->add(toQString(entry.name), toQString(entry.caption),
-                                            entry.imageIndex);
+        Command *command = ActionList1->add(toQString(entry.name), toQString(entry.caption), entry.imageIndex);
         connect(command, &Command::Execute, this, reported([this, execute = entry.execute] { (this->*execute)(); }));
     }
     akOpen = ActionList1->commands().at(0);

@@ -17,7 +17,7 @@ SystemAnsiCodePage::SystemAnsiCodePage(unsigned codePage, std::size_t bytesPerCa
     : m_codePage(codePage)
     , m_bytesPerCall(std::clamp<std::size_t>(bytesPerCall, 4, MostBytesPerCall))
 {
-    CPINFO info {};
+    CPINFO info{};
     if (!GetCPInfo(codePage, &info))
         throw std::invalid_argument("not a code page of this system");
     m_multiByte = info.MaxCharSize > 1;

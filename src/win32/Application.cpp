@@ -50,7 +50,7 @@ void Application::showCloseBox(std::u16string_view text) const
                                                     GetProcAddress(controls, "TaskDialogIndirect")));
     const std::u16string message(text);
     if (taskDialog != nullptr) {
-        TASKDIALOGCONFIG config {};
+        TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = owner();
         config.dwCommonButtons = TDCBF_CLOSE_BUTTON;

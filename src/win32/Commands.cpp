@@ -20,7 +20,7 @@ Bitmap loadGlyph(int index)
 // Top-down 32-bit pixels of a bitmap, or nothing when it has none of its own.
 std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int &width, int &height)
 {
-    DIBSECTION section {};
+    DIBSECTION section{};
     if (GetObjectW(bitmap, sizeof section, &section) != sizeof section || section.dsBm.bmBitsPixel != 32)
         return {};
     width = section.dsBm.bmWidth;
@@ -70,7 +70,7 @@ std::vector<std::uint32_t> resample(const std::vector<std::uint32_t> &source, in
 
 Bitmap bitmapOf(const std::vector<std::uint32_t> &pixels, int size)
 {
-    BITMAPINFO info {};
+    BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = size;
     info.bmiHeader.biHeight = -size; // top-down
@@ -89,7 +89,7 @@ Bitmap glyphAt(int index, int size)
     Bitmap glyph = loadGlyph(index);
     int width = 0, height = 0;
     const std::vector<std::uint32_t> pixels
-        = glyph ? pixelsOf(glyph.get(), width, height) : std::vector<std::uint32_t> {};
+        = glyph ? pixelsOf(glyph.get(), width, height) : std::vector<std::uint32_t>{};
     if (pixels.empty() || (width == size && height == size))
         return glyph;
     return bitmapOf(resample(pixels, width, height, size), size);
@@ -128,7 +128,7 @@ void SpeedButton::setGlyph(UINT dpi)
 {
     m_glyph = ImageList::load(dpi, {m_command->imageIndex});
     const int margin = MulDiv(2, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-    BUTTON_IMAGELIST images {m_glyph.get(), {margin, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    BUTTON_IMAGELIST images{m_glyph.get(), {margin, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
     SendMessageW(m_window, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
 }
 

@@ -6,14 +6,20 @@
 
 // Owns one handle of the system and releases it on every path. `Release` is a function
 // object that frees a non-null handle.
-template <typename Handle, typename Release>
+template<typename Handle, typename Release>
 class Owned
 {
 public:
     Owned() = default;
-    explicit Owned(Handle handle) : m_handle(handle) {}
+    explicit Owned(Handle handle)
+        : m_handle(handle)
+    {
+    }
     ~Owned() { reset(); }
-    Owned(Owned &&other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+    Owned(Owned &&other) noexcept
+        : m_handle(std::exchange(other.m_handle, nullptr))
+    {
+    }
     Owned &operator=(Owned &&other) noexcept
     {
         if (this != &other)
@@ -63,5 +69,5 @@ inline KernelHandle ownFile(HANDLE file)
 using RegistryKey = Owned<HKEY, RegCloseKeyRelease>;
 // What the system allocated for us with LocalAlloc (FormatMessageW's text).
 using LocalMemory = Owned<HLOCAL, LocalFreeRelease>;
-template <typename GdiObject>
+template<typename GdiObject>
 using GdiHandle = Owned<GdiObject, DeleteObjectRelease>;

@@ -32,5 +32,5 @@ private:
     HWND m_window = nullptr;
     Painter m_painter;
     GdiHandle<HBITMAP> m_buffer; // where the painter paints, the label's size
-    SIZE m_bufferSize {};
+    SIZE m_bufferSize{};
 };

@@ -33,7 +33,7 @@ private:
 std::optional<std::u16string> OpenDialog::Execute()
 {
     std::vector<wchar_t> path(PathCapacity, L'\0');
-    OPENFILENAMEW dialog {};
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = m_owner;
     dialog.lpstrFilter = Filter;

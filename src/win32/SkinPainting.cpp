@@ -85,7 +85,7 @@ void thumb(const Skin &skin, HDC context, const RECT &rect, bool hot, bool focus
 void ticks(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
 {
     const HWND bar = draw.hdr.hwndFrom;
-    RECT thumbRect {}, channelRect {};
+    RECT thumbRect{}, channelRect{};
     SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumbRect));
     SendMessageW(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channelRect));
     const int half = (thumbRect.right - thumbRect.left) / 2;
@@ -103,11 +103,11 @@ void ticks(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
     const GdiHandle<HBRUSH> brush(CreateSolidBrush(skin["tick"]));
     for (const int x : xs) {
         if (above) {
-            const RECT mark {x, thumbRect.top - gap - length, x + width, thumbRect.top - gap};
+            const RECT mark{x, thumbRect.top - gap - length, x + width, thumbRect.top - gap};
             FillRect(draw.hdc, &mark, brush.get());
         }
         if (below) {
-            const RECT mark {x, thumbRect.bottom + gap, x + width, thumbRect.bottom + gap + length};
+            const RECT mark{x, thumbRect.bottom + gap, x + width, thumbRect.bottom + gap + length};
             FillRect(draw.hdc, &mark, brush.get());
         }
     }
@@ -121,7 +121,7 @@ void fillVertical(HDC context, const RECT &rect, std::initializer_list<Stop> sto
     const COLORREF previous = GetDCBrushColor(context);
     for (int row = 0; row < height; ++row) {
         SetDCBrushColor(context, colourAt(stops, height > 1 ? row / double(height - 1) : 0));
-        const RECT line {rect.left, rect.top + row, rect.right, rect.top + row + 1};
+        const RECT line{rect.left, rect.top + row, rect.right, rect.top + row + 1};
         FillRect(context, &line, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
     SetDCBrushColor(context, previous);
@@ -142,7 +142,7 @@ GdiHandle<HBRUSH> windowBrush(const Skin &skin, int height)
     const HDC memory = CreateCompatibleDC(screen);
     {
         const Selected selected(memory, bitmap.get());
-        fillVertical(memory, RECT {0, 0, 8, std::max(1, height)},
+        fillVertical(memory, RECT{0, 0, 8, std::max(1, height)},
                      {{0, skin["window.top"]}, {0.55, skin["window.middle"]}, {1, skin["window.bottom"]}});
     }
     DeleteDC(memory);
@@ -152,7 +152,7 @@ GdiHandle<HBRUSH> windowBrush(const Skin &skin, int height)
 
 void brushOrigin(HDC context, HWND child)
 {
-    POINT origin {0, 0};
+    POINT origin{0, 0};
     MapWindowPoints(child, GetParent(child), &origin, 1);
     SetBrushOrgEx(context, -origin.x, -origin.y, nullptr);
 }
@@ -164,7 +164,7 @@ GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi)
     const HDC context = CreateCompatibleDC(screen);
     {
         const Selected selected(context, pane.get());
-        const RECT rect {0, 0, size.cx, size.cy};
+        const RECT rect{0, 0, size.cx, size.cy};
         // The corners outside the rounded border show the window behind.
         const GdiHandle<HBRUSH> behind(CreateSolidBrush(skin["window.top"]));
         FillRect(context, &rect, behind.get());
@@ -229,7 +229,7 @@ void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT d
     const HWND window = draw.hdr.hwndFrom;
     const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
     std::wstring caption = textOf(window);
-    SIZE textSize {};
+    SIZE textSize{};
     GetTextExtentPoint32W(context, caption.data(), static_cast<int>(caption.size()), &textSize);
     int glyphWidth = 0, glyphHeight = 0;
     if (glyph != nullptr)
@@ -242,7 +242,7 @@ void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT d
         ImageList_Draw(glyph, 0, context, left, middle - glyphHeight / 2, ILD_TRANSPARENT);
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["button.text"]);
-    RECT textRect {left + glyphWidth + gap, rect.top + shift, rect.right, rect.bottom + shift};
+    RECT textRect{left + glyphWidth + gap, rect.top + shift, rect.right, rect.bottom + shift};
     DrawTextW(context, caption.data(), static_cast<int>(caption.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
@@ -251,7 +251,7 @@ bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
 {
     switch (draw.dwItemSpec) {
     case TBCD_CHANNEL: {
-        RECT thumbRect {};
+        RECT thumbRect{};
         SendMessageW(draw.hdr.hwndFrom, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumbRect));
         RECT done = draw.rc, rest = draw.rc;
         done.right = rest.left = std::clamp((thumbRect.left + thumbRect.right) / 2, draw.rc.left, draw.rc.right);
@@ -277,7 +277,7 @@ void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
     RECT rect;
     GetClientRect(bar, &rect);
     fillVertical(context, rect, {{0, skin["status.top"]}, {1, skin["status.bottom"]}});
-    const RECT border {rect.left, rect.top, rect.right, rect.top + 1};
+    const RECT border{rect.left, rect.top, rect.right, rect.top + 1};
     const GdiHandle<HBRUSH> borderBrush(CreateSolidBrush(skin["status.border"]));
     FillRect(context, &border, borderBrush.get());
 
@@ -287,7 +287,7 @@ void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
     const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["status.text"]);
-    RECT textRect {rect.left + Dpi::scaled(4, dpi), rect.top + 1, rect.right - Dpi::scaled(4, dpi), rect.bottom};
+    RECT textRect{rect.left + Dpi::scaled(4, dpi), rect.top + 1, rect.right - Dpi::scaled(4, dpi), rect.bottom};
     DrawTextW(context, text.data(), static_cast<int>(text.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

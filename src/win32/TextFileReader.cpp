@@ -117,7 +117,7 @@ std::string TextFileReader::readFile(const std::u16string &path, std::size_t byt
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         cannotOpen(shown, NotRegular);
 
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
         cannotOpen(shown, systemReason(GetLastError()));
     if (static_cast<unsigned long long>(size.QuadPart) > byteLimit)

@@ -95,7 +95,7 @@ TForm8::~TForm8()
 
 void TForm8::registerClass()
 {
-    WNDCLASSEXW windowClass {};
+    WNDCLASSEXW windowClass{};
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (GetClassInfoExW(instance, ClassName, &windowClass))
         return;
@@ -202,12 +202,12 @@ void TForm8::layOut()
     for (SpeedButton *button : {&ui.btnOpen, &ui.btnStop, &ui.SpeedButton1, &ui.SpeedButton2})
         button->setGlyph(m_dpi);
 
-    RECT client {0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
+    RECT client{0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
     if (m_skin != nullptr) {
         m_skinBrush = SkinPainting::windowBrush(*m_skin, client.bottom);
         RECT word;
         GetClientRect(ui.lWord.handle(), &word);
-        m_wordPane = SkinPainting::wordPane(*m_skin, SIZE {word.right, word.bottom}, m_dpi);
+        m_wordPane = SkinPainting::wordPane(*m_skin, SIZE{word.right, word.bottom}, m_dpi);
     }
     Dpi::adjustWindowRect(client, WindowStyle, WindowExtendedStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
@@ -219,7 +219,7 @@ void TForm8::centreOnMonitor()
 {
     RECT frame;
     GetWindowRect(m_window, &frame);
-    MONITORINFO monitor {};
+    MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), &monitor))
         return;

@@ -37,8 +37,8 @@ inline void appendUtf8(std::string &out, char32_t code)
 // invisible no-break space, byte-order mark and line separators, the noncharacters.
 inline bool needsEscape(char32_t code)
 {
-    return code < 0x20 || (code >= 0x7F && code <= 0xA0) || (code >= 0xD800 && code <= 0xDFFF)
-        || code == 0x2028 || code == 0x2029 || code == 0xFEFF || code == 0xFFFE || code == 0xFFFF;
+    return code < 0x20 || (code >= 0x7F && code <= 0xA0) || (code >= 0xD800 && code <= 0xDFFF) || code == 0x2028
+        || code == 0x2029 || code == 0xFEFF || code == 0xFFFE || code == 0xFFFF;
 }
 
 // The text in double quotes as UTF-8, with \uXXXX for what needsEscape.
@@ -76,7 +76,7 @@ inline std::u16string number(long long value)
 
 // The message of the Exception (a class with message()) that `action` throws, nothing when
 // it throws none: a failure becomes a compared value instead of ending the test case.
-template <class Exception, class Action>
+template<class Exception, class Action>
 std::optional<std::u16string> messageThrown(Action &&action)
 {
     try {
@@ -96,7 +96,7 @@ inline long long milliseconds(std::chrono::steady_clock::duration duration)
 
 namespace doctest {
 
-template <>
+template<>
 struct StringMaker<std::u16string_view>
 {
     static String convert(std::u16string_view text)
@@ -106,14 +106,14 @@ struct StringMaker<std::u16string_view>
     }
 };
 
-template <>
+template<>
 struct StringMaker<std::u16string>
 {
     static String convert(const std::u16string &text) { return StringMaker<std::u16string_view>::convert(text); }
 };
 
 // A literal compared as it stands: u"text" on either side of ==.
-template <std::size_t N>
+template<std::size_t N>
 struct StringMaker<char16_t[N]>
 {
     static String convert(const char16_t (&text)[N])
@@ -122,7 +122,7 @@ struct StringMaker<char16_t[N]>
     }
 };
 
-template <>
+template<>
 struct StringMaker<const char16_t *>
 {
     static String convert(const char16_t *text)
@@ -131,7 +131,7 @@ struct StringMaker<const char16_t *>
     }
 };
 
-template <>
+template<>
 struct StringMaker<char16_t>
 {
     static String convert(char16_t unit)
@@ -142,13 +142,13 @@ struct StringMaker<char16_t>
     }
 };
 
-template <class T>
+template<class T>
 struct StringMaker<std::optional<T>>
 {
     static String convert(const std::optional<T> &value) { return value ? toString(*value) : String("nothing"); }
 };
 
-template <>
+template<>
 struct StringMaker<std::vector<std::u16string>>
 {
     static String convert(const std::vector<std::u16string> &texts)
@@ -161,7 +161,7 @@ struct StringMaker<std::vector<std::u16string>>
     }
 };
 
-template <>
+template<>
 struct StringMaker<std::chrono::steady_clock::duration>
 {
     static String convert(std::chrono::steady_clock::duration duration)
@@ -171,7 +171,7 @@ struct StringMaker<std::chrono::steady_clock::duration>
     }
 };
 
-template <>
+template<>
 struct StringMaker<std::chrono::steady_clock::time_point>
 {
     static String convert(std::chrono::steady_clock::time_point time)

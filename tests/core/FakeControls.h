@@ -3,8 +3,8 @@
 #include "Controls.h"
 #include "CoreTest.h"
 #include "ErrorReport.h"
-#include "FakeSlider.h"
 #include "Failure.h"
+#include "FakeSlider.h"
 #include "TextDecoding.h"
 
 #include <algorithm>
@@ -55,7 +55,8 @@ public:
     {
         ++pumps;
         ++depth;
-        struct Leave {
+        struct Leave
+        {
             int &depth;
             ~Leave() { --depth; }
         } leave{depth};
@@ -244,7 +245,10 @@ public:
         Button button;
     };
 
-    void showError(std::u16string_view text, Button button) override { shown.push_back({std::u16string(text), button}); }
+    void showError(std::u16string_view text, Button button) override
+    {
+        shown.push_back({std::u16string(text), button});
+    }
 
     std::vector<std::u16string> texts() const
     {

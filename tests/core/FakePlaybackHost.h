@@ -66,7 +66,8 @@ public:
     {
         ++pumps;
         ++pumpDepth;
-        struct Leave {
+        struct Leave
+        {
             int &depth;
             ~Leave() { --depth; }
         } leave{pumpDepth};

@@ -15,28 +15,30 @@ TEST_SUITE("SpeedValues")
 {
     TEST_CASE("delay for a speed")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             int speed;
             int delay;
         };
         const Row rows[] = {
-            {"200 wpm, exact", 200, 300},
-            {"320 wpm, half rounds to even 188", 320, 188},
-            {"480 wpm, exact", 480, 125},
-            {"700 wpm, 85.71", 700, 86},
-            {"900 wpm, 66.67", 900, 67},
-            {"960 wpm, half rounds to even 62", 960, 62},
+            {"200 wpm, exact", 200, 300},  {"320 wpm, half rounds to even 188", 320, 188},
+            {"480 wpm, exact", 480, 125},  {"700 wpm, 85.71", 700, 86},
+            {"900 wpm, 66.67", 900, 67},   {"960 wpm, half rounds to even 62", 960, 62},
             {"1000 wpm, exact", 1000, 60},
         };
         for (const Row &row : rows) {
-            SUBCASE(row.name) { CHECK(SpeedValues::delayFor(row.speed) == row.delay); }
+            SUBCASE(row.name)
+            {
+                CHECK(SpeedValues::delayFor(row.speed) == row.delay);
+            }
         }
     }
 
     TEST_CASE("speed caption")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             int speed;
             std::u16string caption;
@@ -46,13 +48,17 @@ TEST_SUITE("SpeedValues")
             {"no digit grouping", 1000, u"Words per minute: 1000"},
         };
         for (const Row &row : rows) {
-            SUBCASE(row.name) { CHECK(SpeedValues::speedCaption(row.speed) == row.caption); }
+            SUBCASE(row.name)
+            {
+                CHECK(SpeedValues::speedCaption(row.speed) == row.caption);
+            }
         }
     }
 
     TEST_CASE("tick interval of the position slider")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             int length;
             int interval;
@@ -68,7 +74,10 @@ TEST_SUITE("SpeedValues")
             {"1000", 1000, 100},
         };
         for (const Row &row : rows) {
-            SUBCASE(row.name) { CHECK(SpeedValues::positionTickInterval(row.length) == row.interval); }
+            SUBCASE(row.name)
+            {
+                CHECK(SpeedValues::positionTickInterval(row.length) == row.interval);
+            }
         }
     }
 }
@@ -182,7 +191,8 @@ TEST_SUITE("Playback")
 
     TEST_CASE_FIXTURE(PlaybackFixture, "words")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::u16string text;
             int start;
@@ -304,7 +314,8 @@ TEST_SUITE("Playback")
 
     TEST_CASE_FIXTURE(PlaybackFixture, "text changed during playback")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::u16string newText;
             Words shown;

@@ -1,8 +1,8 @@
 #include "CoreTest.h"
 #include "ErrorReport.h"
+#include "Failure.h"
 #include "FakeControls.h"
 #include "FakeSettingsKey.h"
-#include "Failure.h"
 #include "MainForm.h"
 #include "TextDecoding.h"
 
@@ -114,7 +114,8 @@ TEST_SUITE("MainForm: speed and position values")
 
     TEST_CASE_FIXTURE(Window, "a speed change sets Delay and the speed label")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             int speed;
             int delay;
@@ -180,7 +181,8 @@ TEST_SUITE("MainForm: settings")
 {
     TEST_CASE_FIXTURE(Window, "FormCreate restores the speed and the position")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::map<std::u16string, std::int32_t> stored;
             int speed;
@@ -199,8 +201,12 @@ TEST_SUITE("MainForm: settings")
             {"a position at the layout maximum", {{u"Speed", 480}, {u"Position", 1000}}, 480, 1000, 1000, 10},
             // Clamped to the empty text box's layout range, the position of a long text
             // would be lost before any text is loaded.
-            {"a position beyond the layout range widens it", {{u"Speed", 480}, {u"Position", 5000}}, 480, 5000,
-             5000, 500},
+            {"a position beyond the layout range widens it",
+             {{u"Speed", 480}, {u"Position", 5000}},
+             480,
+             5000,
+             5000,
+             500},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)
@@ -296,7 +302,8 @@ TEST_SUITE("MainForm: closing")
 
     TEST_CASE_FIXTURE(FastWindow, "a close during playback saves once, ends it after the word, then closes")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             bool saveFails;
         };
@@ -350,13 +357,17 @@ TEST_SUITE("MainForm: opening a file")
 
     TEST_CASE_FIXTURE(Window, "opening loads the text, then names the file")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::string bytes;
             std::u16string text;
         };
         const Row rows[] = {
-            {"UTF-8 mark", std::string("\xEF\xBB\xBF" "one\ntwo"), u"one\r\ntwo"},
+            {"UTF-8 mark",
+             std::string("\xEF\xBB\xBF"
+                         "one\ntwo"),
+             u"one\r\ntwo"},
             {"bare LF line breaks", std::string("a\nb\n"), u"a\r\nb\r\n"},
             {"the ANSI code page", std::string("caf\xE9"), u"café"},
         };
@@ -388,7 +399,8 @@ TEST_SUITE("MainForm: opening a file")
     TEST_CASE_FIXTURE(Window, "a text at the text box's capacity loads")
     {
         start();
-        files.files[Path] = linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity);
+        files.files[Path]
+            = linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity);
         od1.choice = Path;
         form.akOpenExecute();
         CHECK(m1.textLength() == MemoControl::Capacity);
@@ -397,22 +409,28 @@ TEST_SUITE("MainForm: opening a file")
 
     TEST_CASE_FIXTURE(Window, "a failure leaves the text box and the status bar as they were")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::optional<Failure> failure; // thrown by the read; nothing: the bytes are read
             std::string bytes;
             std::u16string message;
         };
         const Row rows[] = {
-            {"the file cannot be opened", TextDecoding::cannotOpenFile(Path, u"Permission denied"), {},
+            {"the file cannot be opened",
+             TextDecoding::cannotOpenFile(Path, u"Permission denied"),
+             {},
              u"Cannot open file \"" + Path + u"\". Permission denied"},
-            {"the file has more bytes than any text that fits", TextDecoding::textTooLarge(), {},
+            {"the file has more bytes than any text that fits",
+             TextDecoding::textTooLarge(),
+             {},
              u"Text exceeds memo capacity"},
             {"the text is one code unit over the capacity", std::nullopt,
-             linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity) + "x",
+             linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity)
+                 + "x",
              u"Text exceeds memo capacity"},
-            {"the text has one line more than the capacity", std::nullopt,
-             std::string(MemoControl::LineCapacity, '\n'), u"Text exceeds memo capacity"},
+            {"the text has one line more than the capacity", std::nullopt, std::string(MemoControl::LineCapacity, '\n'),
+             u"Text exceeds memo capacity"},
             {"a line is one code unit longer than the capacity", std::nullopt,
              std::string(MemoControl::LineLengthCapacity + 1, 'x'), u"Text exceeds memo capacity"},
         };
@@ -586,7 +604,8 @@ TEST_SUITE("MainForm: playback")
     // has seen what a step costs, may come late, by no more than that step.
     TEST_CASE_FIXTURE(Window, "each word is painted on the beat whatever the pump costs")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             MessageLoop::Clock::duration pumpCost;
         };
@@ -630,7 +649,8 @@ TEST_SUITE("ErrorReport")
 {
     TEST_CASE("reportText adds a full stop after a character above it")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::u16string message;
             std::u16string shown;
@@ -646,13 +666,17 @@ TEST_SUITE("ErrorReport")
             {"empty", u"", u""},
         };
         for (const Row &row : rows) {
-            SUBCASE(row.name) { CHECK(reportText(row.message) == row.shown); }
+            SUBCASE(row.name)
+            {
+                CHECK(reportText(row.message) == row.shown);
+            }
         }
     }
 
     TEST_CASE("reportCurrentException shows what was thrown")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::function<void()> thrower;
             std::u16string shown;
@@ -705,7 +729,8 @@ TEST_SUITE("UTF-8")
 {
     TEST_CASE("toUtf8 and fromUtf8 round trip")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::u16string text;
             std::string utf8;
@@ -715,7 +740,9 @@ TEST_SUITE("UTF-8")
             {"empty", u"", ""},
             {"NUL inside", std::u16string{u'a', 0, u'b'}, std::string("a\0b", 3)},
             {"U+0080, the first 2-byte character", u"\u0080", "\xC2\x80"},
-            {"2-byte letters", u"Błąd", "B\xC5\x82\xC4\x85" "d"},
+            {"2-byte letters", u"Błąd",
+             "B\xC5\x82\xC4\x85"
+             "d"},
             {"U+07FF, the last 2-byte character", u"\u07FF", "\xDF\xBF"},
             {"U+0800, the first 3-byte character", u"\u0800", "\xE0\xA0\x80"},
             {"euro sign", u"€", "\xE2\x82\xAC"},
@@ -735,7 +762,8 @@ TEST_SUITE("UTF-8")
 
     TEST_CASE("a lone surrogate becomes U+FFFD")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::u16string text;
             std::string utf8;
@@ -765,7 +793,8 @@ TEST_SUITE("UTF-8")
     // several, but never a character, and the brackets around it stay.
     TEST_CASE("fromUtf8 turns ill-formed bytes into U+FFFD")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::string bytes;
         };

@@ -1,6 +1,6 @@
 #include "CoreTest.h"
-#include "FakeSettingsKey.h"
 #include "Failure.h"
+#include "FakeSettingsKey.h"
 #include "SettingsKey.h"
 #include "SettingsStore.h"
 
@@ -26,7 +26,8 @@ TEST_SUITE("SettingsStore")
 {
     TEST_CASE("restore reads Speed, then Position, and the first failure ends it silently")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::function<void(FakeSettingsKey &)> script;
             std::optional<std::int32_t> speed;
@@ -35,48 +36,74 @@ TEST_SUITE("SettingsStore")
         };
         const Row rows[] = {
             {"both values",
-             [](FakeSettingsKey &key) { key.values = {{u"Speed", 480}, {u"Position", 40}}; },
-             480, 40, {Open, ReadSpeed, ReadPosition, Close}},
+             [](FakeSettingsKey &key) {
+                 key.values = {{u"Speed", 480}, {u"Position", 40}};
+             },
+             480,
+             40,
+             {Open, ReadSpeed, ReadPosition, Close}},
             {"values come as stored: the sliders clamp them",
-             [](FakeSettingsKey &key) { key.values = {{u"Speed", 5000}, {u"Position", -7}}; },
-             5000, -7, {Open, ReadSpeed, ReadPosition, Close}},
+             [](FakeSettingsKey &key) {
+                 key.values = {{u"Speed", 5000}, {u"Position", -7}};
+             },
+             5000,
+             -7,
+             {Open, ReadSpeed, ReadPosition, Close}},
             {"no key, and none can be created",
              [](FakeSettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.openFails = true;
              },
-             std::nullopt, std::nullopt, {Open, Close}},
+             std::nullopt,
+             std::nullopt,
+             {Open, Close}},
             {"an empty key", [](FakeSettingsKey &) {}, std::nullopt, std::nullopt, {Open, ReadSpeed, Close}},
             {"Position alone is not read without a Speed",
-             [](FakeSettingsKey &key) { key.values = {{u"Position", 40}}; },
-             std::nullopt, std::nullopt, {Open, ReadSpeed, Close}},
+             [](FakeSettingsKey &key) {
+                 key.values = {{u"Position", 40}};
+             },
+             std::nullopt,
+             std::nullopt,
+             {Open, ReadSpeed, Close}},
             {"Speed of the wrong type",
              [](FakeSettingsKey &key) {
                  key.values = {{u"Position", 40}};
                  key.readFailures = {{u"Speed", Read::WrongType}};
              },
-             std::nullopt, std::nullopt, {Open, ReadSpeed, Close}},
+             std::nullopt,
+             std::nullopt,
+             {Open, ReadSpeed, Close}},
             {"Speed unread for want of memory",
              [](FakeSettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.readFailures = {{u"Speed", Read::OutOfMemory}};
              },
-             std::nullopt, std::nullopt, {Open, ReadSpeed, Close}},
+             std::nullopt,
+             std::nullopt,
+             {Open, ReadSpeed, Close}},
             {"Position missing",
-             [](FakeSettingsKey &key) { key.values = {{u"Speed", 480}}; },
-             480, std::nullopt, {Open, ReadSpeed, ReadPosition, Close}},
+             [](FakeSettingsKey &key) {
+                 key.values = {{u"Speed", 480}};
+             },
+             480,
+             std::nullopt,
+             {Open, ReadSpeed, ReadPosition, Close}},
             {"Position of the wrong type",
              [](FakeSettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.readFailures = {{u"Position", Read::WrongType}};
              },
-             480, std::nullopt, {Open, ReadSpeed, ReadPosition, Close}},
+             480,
+             std::nullopt,
+             {Open, ReadSpeed, ReadPosition, Close}},
             {"Position unread for want of memory",
              [](FakeSettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.readFailures = {{u"Position", Read::OutOfMemory}};
              },
-             480, std::nullopt, {Open, ReadSpeed, ReadPosition, Close}},
+             480,
+             std::nullopt,
+             {Open, ReadSpeed, ReadPosition, Close}},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)
@@ -95,7 +122,8 @@ TEST_SUITE("SettingsStore")
 
     TEST_CASE("save writes Speed, then Position, and the first failure leaves it")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::function<void(FakeSettingsKey &)> script;
             std::optional<std::u16string> failure;
@@ -107,10 +135,18 @@ TEST_SUITE("SettingsStore")
         const Row rows[] = {
             {"both written", [](FakeSettingsKey &) {}, std::nullopt, bothWritten, 700, 321},
             // The key's failure to open shows up at the first write.
-            {"no key, and none can be created", [](FakeSettingsKey &key) { key.openFails = true; },
-             u"Failed to set data for 'Speed'", {Open, u"WriteInteger Speed 700", Close}, 200, 1},
-            {"Speed cannot be written", [](FakeSettingsKey &key) { key.writeFailures = {u"Speed"}; },
-             u"Failed to set data for 'Speed'", {Open, u"WriteInteger Speed 700", Close}, 200, 1},
+            {"no key, and none can be created",
+             [](FakeSettingsKey &key) { key.openFails = true; },
+             u"Failed to set data for 'Speed'",
+             {Open, u"WriteInteger Speed 700", Close},
+             200,
+             1},
+            {"Speed cannot be written",
+             [](FakeSettingsKey &key) { key.writeFailures = {u"Speed"}; },
+             u"Failed to set data for 'Speed'",
+             {Open, u"WriteInteger Speed 700", Close},
+             200,
+             1},
             {"only Position cannot be written", [](FakeSettingsKey &key) { key.writeFailures = {u"Position"}; },
              u"Failed to set data for 'Position'", bothWritten, 700, 1},
         };

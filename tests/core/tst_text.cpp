@@ -52,7 +52,8 @@ TEST_SUITE("TextDecoding")
 
     TEST_CASE("windows-1252")
     {
-        struct Row {
+        struct Row
+        {
             const char *name;
             const char *byte;
             char16_t unit;
@@ -96,7 +97,10 @@ TEST_SUITE("TextDecoding")
             {"FF y diaeresis", "\xFF", 0x00FF},
         };
         for (const Row &row : rows) {
-            SUBCASE(row.name) { CHECK(decode(row.byte, Room).text == std::u16string(1, row.unit)); }
+            SUBCASE(row.name)
+            {
+                CHECK(decode(row.byte, Room).text == std::u16string(1, row.unit));
+            }
         }
     }
 
@@ -118,7 +122,8 @@ TEST_SUITE("TextDecoding")
         for (const DecodeCases::LinesCase &row : DecodeCases::lines) {
             SUBCASE(row.name)
             {
-                const Decoded decoded = decode(row.bytes, TextCapacity{std::ptrdiff_t(Room), row.lines, row.lineLength});
+                const Decoded decoded
+                    = decode(row.bytes, TextCapacity{std::ptrdiff_t(Room), row.lines, row.lineLength});
                 CHECK(decoded.failure == (row.fits ? std::nullopt : std::optional(TooLarge)));
             }
         }
@@ -144,7 +149,8 @@ TEST_SUITE("TextDecoding")
     TEST_CASE("byteLimit")
     {
         constexpr std::size_t Most = std::numeric_limits<std::size_t>::max();
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::size_t capacity;
             std::size_t limit;
@@ -158,7 +164,10 @@ TEST_SUITE("TextDecoding")
             {"the most", Most, Most},
         };
         for (const Row &row : rows) {
-            SUBCASE(row.name) { CHECK(TextDecoding::byteLimit(row.capacity) == row.limit); }
+            SUBCASE(row.name)
+            {
+                CHECK(TextDecoding::byteLimit(row.capacity) == row.limit);
+            }
         }
     }
 
@@ -167,7 +176,8 @@ TEST_SUITE("TextDecoding")
     TEST_CASE("byteLimit is tight")
     {
         using DecodeCases::byteString;
-        struct Row {
+        struct Row
+        {
             const char *name;
             std::string bytes;
             std::ptrdiff_t overLimit;
@@ -178,12 +188,26 @@ TEST_SUITE("TextDecoding")
             {"at the limit: UTF-8 mark and 3-byte ill-formed sequences",
              byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98"), 0},
             {"one over: UTF-8 mark, 3-byte characters and a letter",
-             byteString("\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC" "a"), 1},
+             byteString("\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC"
+                        "a"),
+             1},
             {"one over: UTF-8 mark, 3-byte ill-formed sequences and a letter",
-             byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98" "a"), 1},
-            {"one over: 3-byte characters without a mark", byteString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC" "a"), 1},
-            {"one over: UTF-16 mark and 4 units", byteString("\xFF\xFE" "a\0b\0c\0d\0"), 1},
-            {"one over: windows-1252", byteString("caf\xE9" "caf\xE9" "ab"), 1},
+             byteString("\xEF\xBB\xBF\xF0\x9F\x98\xF0\x9F\x98"
+                        "a"),
+             1},
+            {"one over: 3-byte characters without a mark",
+             byteString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+                        "a"),
+             1},
+            {"one over: UTF-16 mark and 4 units",
+             byteString("\xFF\xFE"
+                        "a\0b\0c\0d\0"),
+             1},
+            {"one over: windows-1252",
+             byteString("caf\xE9"
+                        "caf\xE9"
+                        "ab"),
+             1},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)

@@ -48,7 +48,7 @@ struct FormWidgets
     {
     }
 
-    template <typename Widget>
+    template<typename Widget>
     static Widget *find(QWidget &form, const char *name)
     {
         auto widget = form.findChild<Widget *>(QString::fromLatin1(name));
@@ -128,7 +128,11 @@ private:
 class WordWatcher : public QObject
 {
 public:
-    explicit WordWatcher(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    explicit WordWatcher(QLabel *label)
+        : m_label(label)
+    {
+        label->installEventFilter(this);
+    }
     ~WordWatcher() override { m_label->removeEventFilter(this); }
 
     void after(const QString &word, std::function<void()> action) { m_actions[word] = std::move(action); }

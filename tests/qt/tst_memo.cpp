@@ -155,8 +155,7 @@ void TestMemo::everyReturnMakesALineBreak_data()
     QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
     QTest::newRow("Ctrl+Shift+Return") << int(Qt::Key_Return)
                                        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::newRow("Shift+Enter") << int(Qt::Key_Enter)
-                                 << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
     QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter)
                                 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier);
 }
@@ -189,8 +188,10 @@ void TestMemo::lineBreaksComeInAsTheProgramCountsThem_data()
         QTest::newRow(name + ", lone CR") << via << "alpha\rbeta" << crLf;
         QTest::newRow(name + ", line separator") << via << QString("alpha\u2028beta") << crLf;
         QTest::newRow(name + ", paragraph separator") << via << QString("alpha\u2029beta") << crLf;
-        QTest::newRow(name + ", LF CR is two") << via << "alpha\n\rbeta" << "alpha\r\n\r\nbeta";
-        QTest::newRow(name + ", CR CR LF is two") << via << "alpha\r\r\nbeta" << "alpha\r\n\r\nbeta";
+        QTest::newRow(name + ", LF CR is two") << via << "alpha\n\rbeta"
+                                               << "alpha\r\n\r\nbeta";
+        QTest::newRow(name + ", CR CR LF is two") << via << "alpha\r\r\nbeta"
+                                                  << "alpha\r\n\r\nbeta";
     }
     QTest::newRow("typing, line separator") << "typing" << QString("alpha\u2028beta") << crLf;
     QTest::newRow("typing, paragraph separator") << "typing" << QString("alpha\u2029beta") << crLf;
@@ -213,9 +214,12 @@ void TestMemo::settingTheSameTextAgainChangesNothing_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("CR LF") << "one\r\ntwo" << "one\r\ntwo";
-    QTest::newRow("lone LF") << "one\ntwo" << "one\r\ntwo";
-    QTest::newRow("lone CR") << "one\rtwo" << "one\r\ntwo";
+    QTest::newRow("CR LF") << "one\r\ntwo"
+                           << "one\r\ntwo";
+    QTest::newRow("lone LF") << "one\ntwo"
+                             << "one\r\ntwo";
+    QTest::newRow("lone CR") << "one\rtwo"
+                             << "one\r\ntwo";
     QTest::newRow("line separator") << QString("one\u2028two") << "one\r\ntwo";
     QTest::newRow("paragraph separator") << QString("one\u2029two") << "one\r\ntwo";
     QTest::newRow("noncharacter U+FDD0") << QString("one\uFDD0two") << "one\r\ntwo";
@@ -249,18 +253,17 @@ void TestMemo::inputStopsAtTheCapacity_data()
     const QString smile = QStringLiteral("\U0001F600");
     QTest::newRow("paste, cut at the capacity") << "paste" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
                                                 << "abcdefghij";
-    QTest::newRow("paste, a line break without room for its LF") << "paste" << 10 << -1 << -1 << "abcdefghi" << 9
-                                                                 << 9 << "\r\nxyz"
-                                                                 << "abcdefghi";
+    QTest::newRow("paste, a line break without room for its LF")
+        << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << "\r\nxyz"
+        << "abcdefghi";
     QTest::newRow("paste, a surrogate pair without room for its second half")
         << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << smile + "x"
         << "abcdefghi";
-    QTest::newRow("paste, a selection makes room") << "paste" << 10 << -1 << -1 << "0123456789" << 3 << 8
-                                                   << "abcdefg"
+    QTest::newRow("paste, a selection makes room") << "paste" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcdefg"
                                                    << "012abcde89";
-    QTest::newRow("paste, up to the last line that fits") << "paste" << -1 << 3 << -1 << "a" << 1 << 1
-                                                          << "b\r\nc\r\nd\r\ne"
-                                                          << "ab\r\nc\r\nd";
+    QTest::newRow("paste, up to the last line that fits")
+        << "paste" << -1 << 3 << -1 << "a" << 1 << 1 << "b\r\nc\r\nd\r\ne"
+        << "ab\r\nc\r\nd";
     QTest::newRow("paste, lone CR and LF are lines too") << "paste" << -1 << 2 << -1 << "" << 0 << 0 << "a\nb\rc"
                                                          << "a\r\nb";
     QTest::newRow("paste, the line it goes into") << "paste" << -1 << -1 << 5 << "abc" << 3 << 3 << "defg"
@@ -268,33 +271,29 @@ void TestMemo::inputStopsAtTheCapacity_data()
     QTest::newRow("paste, the rest of the line follows its last line")
         << "paste" << -1 << -1 << 5 << "abXY" << 2 << 2 << "c\r\ndefgh"
         << "abc\r\ndefXY";
-    QTest::newRow("paste, a line too long already takes nothing") << "paste" << -1 << -1 << 5 << "abcdef" << 6
-                                                                  << 6 << "g"
-                                                                  << "abcdef";
+    QTest::newRow("paste, a line too long already takes nothing")
+        << "paste" << -1 << -1 << 5 << "abcdef" << 6 << 6 << "g"
+        << "abcdef";
     QTest::newRow("drop, cut at the capacity") << "drop" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
                                                << "abcdefghij";
-    QTest::newRow("input method, cut at the capacity") << "input method" << 10 << -1 << -1 << "abc" << 3 << 3
-                                                       << "defghijklmn"
-                                                       << "abcdefghij";
+    QTest::newRow("input method, cut at the capacity")
+        << "input method" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
+        << "abcdefghij";
     QTest::newRow("typing, a key at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "f"
                                                    << "abcde";
-    QTest::newRow("typing, Return needs room for CR LF") << "typing" << 6 << -1 << -1 << "abcde" << 5 << 5
-                                                         << "\r\n"
+    QTest::newRow("typing, Return needs room for CR LF") << "typing" << 6 << -1 << -1 << "abcde" << 5 << 5 << "\r\n"
                                                          << "abcde";
     QTest::newRow("typing, Tab at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "\t"
                                                  << "abcde";
-    QTest::newRow("typing, Return at the line capacity") << "typing" << -1 << 2 << -1 << "a\r\nb" << 3 << 3
-                                                         << "\r\n"
+    QTest::newRow("typing, Return at the line capacity") << "typing" << -1 << 2 << -1 << "a\r\nb" << 3 << 3 << "\r\n"
                                                          << "a\r\nb";
-    QTest::newRow("typing, over a selection at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 1 << 2
-                                                              << "x"
+    QTest::newRow("typing, over a selection at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 1 << 2 << "x"
                                                               << "axcde";
-    QTest::newRow("typing, a key in a line at its longest") << "typing" << -1 << -1 << 5 << "abcde" << 5 << 5
-                                                            << "f"
+    QTest::newRow("typing, a key in a line at its longest") << "typing" << -1 << -1 << 5 << "abcde" << 5 << 5 << "f"
                                                             << "abcde";
-    QTest::newRow("typing, Return splits a line at its longest") << "typing" << -1 << -1 << 5 << "abcde" << 2
-                                                                 << 2 << "\r\n"
-                                                                 << "ab\r\ncde";
+    QTest::newRow("typing, Return splits a line at its longest")
+        << "typing" << -1 << -1 << 5 << "abcde" << 2 << 2 << "\r\n"
+        << "ab\r\ncde";
 }
 
 void TestMemo::inputStopsAtTheCapacity()
@@ -345,14 +344,13 @@ void TestMemo::linesBreakWhereQtBreaksThem_data()
     QTest::newRow("a long run between words")
         << "alpha beta " + QString(3000, QLatin1Char('y')) + " gamma delta " + repeated("epsilon ", 60) << QString()
         << 0;
-    QTest::newRow("hex digits after words") << repeated("key ", 30) + hexDigits(4000) + repeated(" end", 40)
-                                            << QString() << 0;
+    QTest::newRow("hex digits after words")
+        << repeated("key ", 30) + hexDigits(4000) + repeated(" end", 40) << QString() << 0;
     QTest::newRow("runs just longer and shorter than a line")
-        << repeated(QString(90, QLatin1Char('z')) + " " + QString(1100, QLatin1Char('w')) + " ", 6) << QString()
-        << 0;
+        << repeated(QString(90, QLatin1Char('z')) + " " + QString(1100, QLatin1Char('w')) + " ", 6) << QString() << 0;
     QTest::newRow("no-break spaces glue a run") << repeated(QString("word\u00A0"), 400) + " tail" << QString() << 0;
-    QTest::newRow("ideographs may break anywhere") << repeated(QString("\u901F\u8BFB\u7EC3\u4E60"), 600)
-                                                   << QString() << 0;
+    QTest::newRow("ideographs may break anywhere")
+        << repeated(QString("\u901F\u8BFB\u7EC3\u4E60"), 600) << QString() << 0;
     QTest::newRow("a path breaks after its slashes") << repeated("folder/", 400) + "file.txt" << QString() << 0;
     // The composition moves the words after it onto the places the run has in the text.
     QTest::newRow("words after a composition, then a long run")

@@ -7,9 +7,9 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -66,7 +66,8 @@ void TestOpen::initTestCase()
     // take no room, with dates of wide months and hours, and enough of them for a scroll bar.
     const QDir texts(folder.filePath("columns"));
     QVERIFY(texts.mkpath("teksty"));
-    struct Fixture {
+    struct Fixture
+    {
         QString name;
         qint64 size;
         QDateTime modified;
@@ -78,7 +79,8 @@ void TestOpen::initTestCase()
         {"ksiazka.txt", qint64(1023) * 1024 * 1024, QDateTime(QDate(2022, 11, 22), QTime(22, 22, 22))},
     };
     for (int i = 1; fixtures.size() + 1 < ColumnsFolderEntries; ++i)
-        fixtures.append({QStringLiteral("tekst-%1.txt").arg(i, 2, 10, QLatin1Char('0')), i * 1000, QDateTime(QDate(2024, 2, i % 28 + 1), QTime(i % 24, 0))});
+        fixtures.append({QStringLiteral("tekst-%1.txt").arg(i, 2, 10, QLatin1Char('0')), i * 1000,
+                         QDateTime(QDate(2024, 2, i % 28 + 1), QTime(i % 24, 0))});
     for (const Fixture &fixture : fixtures) {
         QFile file(texts.filePath(fixture.name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -202,13 +204,18 @@ void TestOpen::dialogShowsWholeColumns()
         const QRect screen = dialog->screen()->availableGeometry();
         QVERIFY2(screen.contains(dialog->geometry()), qPrintable(QStringLiteral("%1 px wide").arg(dialog->width())));
         // Grown, and still centred over the window.
-        QVERIFY2(std::abs(dialog->geometry().center().x() - form()->geometry().center().x()) <= 1, qPrintable(QStringLiteral("%1 over %2").arg(dialog->geometry().center().x()).arg(form()->geometry().center().x())));
+        QVERIFY2(std::abs(dialog->geometry().center().x() - form()->geometry().center().x()) <= 1,
+                 qPrintable(QStringLiteral("%1 over %2")
+                                .arg(dialog->geometry().center().x())
+                                .arg(form()->geometry().center().x())));
         const QAbstractItemView &items = *view;
         // What the column's texts and its title need, against what of it the view shows.
         for (int column = 0; column < header->count(); ++column) {
             const int needed = std::max(items.sizeHintForColumn(column), header->sectionSizeHint(column));
-            const int shown = std::min(header->sectionSize(column), view->viewport()->width() - header->sectionViewportPosition(column));
-            const QString figure = QStringLiteral("column %1: %2 px shown, %3 needed").arg(column).arg(shown).arg(needed);
+            const int shown = std::min(header->sectionSize(column),
+                                       view->viewport()->width() - header->sectionViewportPosition(column));
+            const QString figure
+                = QStringLiteral("column %1: %2 px shown, %3 needed").arg(column).arg(shown).arg(needed);
             qInfo("%s", qPrintable(figure));
             QVERIFY2(shown >= needed, qPrintable(figure));
         }
@@ -225,14 +232,22 @@ void TestOpen::loadsTextAndNamesTheFile_data()
 
     QTest::newRow("UTF-8 mark dropped") << QByteArray("\xEF\xBB\xBFZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n")
                                         << QString(u8"Zażółć\r\n");
-    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" "a\0\n\0b\0", 8) << QString("a\r\nb");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
+                                             "a\0\n\0b\0",
+                                             8)
+                               << QString("a\r\nb");
     QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0a\0\r\0b", 8) << QString("a\r\nb");
     QTest::newRow("bare LF breaks count 2") << QByteArray("one\ntwo\nthree\n") << QString("one\r\ntwo\r\nthree\r\n");
     QTest::newRow("bare CR and mixed") << QByteArray("a\rb\r\nc\n\rd") << QString("a\r\nb\r\nc\r\n\r\nd");
     QTest::newRow("windows-1252 without a mark") << QByteArray("caf\xE9 \x80") << QString(u8"café €");
     // What follows the mark is text, even when it looks like another mark.
-    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << (QChar(0xFEFF) + QStringLiteral("a"));
-    QTest::newRow("UTF-16 LE mark, then U+FFFE") << QByteArray("\xFF\xFE\xFE\xFF" "a\0", 6) << (QChar(0xFFFE) + QStringLiteral("a"));
+    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                    "a")
+                                      << (QChar(0xFEFF) + QStringLiteral("a"));
+    QTest::newRow("UTF-16 LE mark, then U+FFFE") << QByteArray("\xFF\xFE\xFE\xFF"
+                                                               "a\0",
+                                                               6)
+                                                 << (QChar(0xFFFE) + QStringLiteral("a"));
 }
 
 void TestOpen::loadsTextAndNamesTheFile()
@@ -291,10 +306,14 @@ void TestOpen::failuresKeepTextAndStatus_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << "missing.txt"
                                   << "Cannot open file \"%1\". No such file or directory.";
-    QTest::newRow("a folder") << "folder.txt" << "Cannot open file \"%1\". ";
-    QTest::newRow("text above capacity") << "huge.txt" << "Text exceeds memo capacity.";
-    QTest::newRow("more lines than the capacity") << "lines.txt" << "Text exceeds memo capacity.";
-    QTest::newRow("a line longer than the capacity") << "line.txt" << "Text exceeds memo capacity.";
+    QTest::newRow("a folder") << "folder.txt"
+                              << "Cannot open file \"%1\". ";
+    QTest::newRow("text above capacity") << "huge.txt"
+                                         << "Text exceeds memo capacity.";
+    QTest::newRow("more lines than the capacity") << "lines.txt"
+                                                  << "Text exceeds memo capacity.";
+    QTest::newRow("a line longer than the capacity") << "line.txt"
+                                                     << "Text exceeds memo capacity.";
 }
 
 void TestOpen::failuresKeepTextAndStatus()

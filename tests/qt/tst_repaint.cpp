@@ -100,8 +100,8 @@ void TestRepaint::wordDisplayLooksLikeAPlainLabel_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("words");
-    const QStringList words = {"alpha", "sentence.", "a", "R&D", "naïve—çà", "", "Gesundheitsversorgungsstrukturen",
-                               "beta"};
+    const QStringList words
+        = {"alpha", "sentence.", "a", "R&D", "naïve—çà", "", "Gesundheitsversorgungsstrukturen", "beta"};
     QTest::newRow("as shown") << "" << words;
     QTest::newRow("window disabled") << "disable" << words;
     QTest::newRow("window restyled") << "restyle" << words;
@@ -152,7 +152,8 @@ void TestRepaint::positionSliderRepaintsWhenItsPictureChanges_data()
 // was painted exactly when that picture differs from the one before.
 void TestRepaint::positionSliderRepaintsWhenItsPictureChanges()
 {
-    struct PaintCounter : QObject {
+    struct PaintCounter : QObject
+    {
         int paints = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {

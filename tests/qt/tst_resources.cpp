@@ -114,7 +114,8 @@ double worstContrast(const QImage &image, const QRect &area, const QColor &colou
 }
 
 // Where a control draws text, in a picture of its window.
-struct TextSample {
+struct TextSample
+{
     QImage image;
     QList<QRect> areas;
 };
@@ -122,7 +123,8 @@ struct TextSample {
 // How a text stands out from its ground. The ground of each pixel row is the row's commonest
 // colour, the text's colour the pixel that differs most from its row's ground (a fully inked
 // stroke), and the ratio the lowest contrast of that colour against the ground of any row.
-struct TextContrast {
+struct TextContrast
+{
     double ratio = std::numeric_limits<double>::infinity();
     QColor text;
     QColor ground;
@@ -232,7 +234,8 @@ TextSample headerSample(QHeaderView *header)
     QList<QRect> areas;
     for (int section = 0; section < header->count(); ++section) {
         const QString label = header->model()->headerData(section, Qt::Horizontal).toString();
-        const int width = std::min(header->fontMetrics().horizontalAdvance(label) + 8, header->sectionSize(section) - 4);
+        const int width
+            = std::min(header->fontMetrics().horizontalAdvance(label) + 8, header->sectionSize(section) - 4);
         areas.append(QRect(header->sectionViewportPosition(section) + 2, 3, width, header->viewport()->height() - 6));
     }
     return sampleOf(header->viewport(), areas);
@@ -433,7 +436,10 @@ void TestResources::glyphIsDarkGreyOnTransparent()
                 continue;
             }
             if ((pixel & 0xffffff) != GlyphColour)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3").arg(x).arg(y).arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))));
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))));
             opaque += qAlpha(pixel) == 255;
         }
     }
@@ -480,7 +486,8 @@ void TestResources::ejectIsATriangleOverABar()
     const int base = y;
     QVERIFY2(base - ink.top() >= 6, "the triangle is too flat");
     for (; y > ink.top(); --y)
-        QVERIFY2(inkInRow(image, y - 1) <= inkInRow(image, y), qPrintable(QStringLiteral("row %1 widens upwards").arg(y - 1)));
+        QVERIFY2(inkInRow(image, y - 1) <= inkInRow(image, y),
+                 qPrintable(QStringLiteral("row %1 widens upwards").arg(y - 1)));
     QVERIFY(inkInRow(image, ink.top()) * 4 <= inkInRow(image, base));
     QVERIFY(std::abs(inkInRow(image, base) - barWidth) <= 2);
 }
@@ -507,7 +514,8 @@ void TestResources::pauseIsTwoBarsWithAGap()
     bool inRun = false;
     for (int x = ink.left(); x <= ink.right(); ++x) {
         const int height = inkInColumn(image, x);
-        QVERIFY2(height == 0 || height == ink.height(), qPrintable(QStringLiteral("column %1 is not a full bar").arg(x)));
+        QVERIFY2(height == 0 || height == ink.height(),
+                 qPrintable(QStringLiteral("column %1 is not a full bar").arg(x)));
         if (height > 0 && !inRun)
             runWidths.append(0);
         if (height > 0)
@@ -526,7 +534,8 @@ void TestResources::playIsATrianglePointingRight()
     const QRect ink = inkBounds(image);
 
     for (int x = ink.left(); x < ink.right(); ++x)
-        QVERIFY2(inkInColumn(image, x + 1) <= inkInColumn(image, x), qPrintable(QStringLiteral("column %1 grows to the right").arg(x + 1)));
+        QVERIFY2(inkInColumn(image, x + 1) <= inkInColumn(image, x),
+                 qPrintable(QStringLiteral("column %1 grows to the right").arg(x + 1)));
     QVERIFY(inkInColumn(image, ink.right()) * 4 <= inkInColumn(image, ink.left()));
     QCOMPARE(inkInColumn(image, ink.left()), ink.height());
 
@@ -549,7 +558,8 @@ void TestResources::iconIsADarkBookOfItsSize_data()
 void TestResources::iconIsADarkBookOfItsSize()
 {
     QFETCH(int, size);
-    const QImage image = QImage(QStringLiteral(":/icons/zorvane-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+    const QImage image
+        = QImage(QStringLiteral(":/icons/zorvane-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), QSize(size, size));
 
@@ -916,14 +926,14 @@ void TestResources::dialogViewsAreReadable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("state");
-    for (const auto &[view, name] : {std::pair("file list", "treeView"), std::pair("file icons", "listView"),
-                                     std::pair("places", "sidebar")}) {
+    for (const auto &[view, name] :
+         {std::pair("file list", "treeView"), std::pair("file icons", "listView"), std::pair("places", "sidebar")}) {
         for (const char *state : {"item", "selected item", "selected item, window inactive"})
             QTest::addRow("%s, %s", view, state) << QString::fromLatin1(name) << QString::fromLatin1(state);
     }
     QTest::newRow("file list header") << QStringLiteral("treeView") << QStringLiteral("header");
-    QTest::newRow("file list header, window inactive") << QStringLiteral("treeView")
-                                                       << QStringLiteral("header, window inactive");
+    QTest::newRow("file list header, window inactive")
+        << QStringLiteral("treeView") << QStringLiteral("header, window inactive");
 }
 
 void TestResources::dialogViewsAreReadable()
@@ -961,7 +971,8 @@ void TestResources::dialogViewsAreReadable()
     }
     QVERIFY(!row.isEmpty());
     if (state.startsWith(QLatin1String("selected"))) {
-        view->selectionModel()->setCurrentIndex(row.constFirst(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(row.constFirst(),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         view->selectionModel()->clearSelection();
         view->selectionModel()->setCurrentIndex(view->model()->index(0, 0, root), QItemSelectionModel::NoUpdate);
@@ -1013,7 +1024,9 @@ void TestResources::dialogFieldsAreReadable()
     edit->setCursorPosition(0);
     const QRect start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     edit->end(false);
-    const QRect text(QPoint(start.center().x() + 2, start.top() + 1), QPoint(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - 2, start.bottom() - 1));
+    const QRect text(
+        QPoint(start.center().x() + 2, start.top() + 1),
+        QPoint(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - 2, start.bottom() - 1));
     if (state == QLatin1String("selected"))
         edit->selectAll();
     edit->setEnabled(state != QLatin1String("disabled"));
@@ -1118,7 +1131,8 @@ void TestResources::dialogMenuShowsItsCheckBox()
         if (!menu)
             return;
         const QList<QAction *> items = menu->actions();
-        const auto item = std::find_if(items.begin(), items.end(), [](QAction *action) { return action->isCheckable(); });
+        const auto item
+            = std::find_if(items.begin(), items.end(), [](QAction *action) { return action->isCheckable(); });
         found = item != items.end() && QTest::qWaitForWindowExposed(menu);
         if (found) {
             const QRect geometry = menu->actionGeometry(*item);
@@ -1154,7 +1168,8 @@ void TestResources::dialogToolButtonsStandOut_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("enabled");
-    for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton", "listModeButton", "detailModeButton"}) {
+    for (const char *name :
+         {"backButton", "forwardButton", "toParentButton", "newFolderButton", "listModeButton", "detailModeButton"}) {
         QTest::addRow("%s", name) << QString::fromLatin1(name) << true;
         QTest::addRow("%s, disabled", name) << QString::fromLatin1(name) << false;
     }
@@ -1175,7 +1190,8 @@ void TestResources::dialogToolButtonsStandOut()
     picture.moveCenter(button->rect().center());
     picture.translate(button->mapTo(dialog.get(), QPoint(0, 0)));
     // The button's ground just inside its border.
-    const double reached = pictureContrast(dialog->grab().toImage(), picture, button->mapTo(dialog.get(), QPoint(3, 0)).x());
+    const double reached
+        = pictureContrast(dialog->grab().toImage(), picture, button->mapTo(dialog.get(), QPoint(3, 0)).x());
     qInfo("%s: %.2f:1 in 20 pixels", QTest::currentDataTag(), reached);
     QVERIFY2(reached >= 3, qPrintable(QString::number(reached)));
 }

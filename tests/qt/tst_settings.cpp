@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -34,7 +34,8 @@ static Restored restoreSettings()
 {
     TRegistry registry;
     const SettingsStore::Stored stored = SettingsStore::restore(registry);
-    return {stored.speed ? QVariant(*stored.speed) : QVariant(), stored.position ? QVariant(*stored.position) : QVariant()};
+    return {stored.speed ? QVariant(*stored.speed) : QVariant(),
+            stored.position ? QVariant(*stored.position) : QVariant()};
 }
 
 static void saveSettings(qint32 speed, qint32 position)
@@ -52,7 +53,7 @@ public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         if (getrlimit(RLIMIT_FSIZE, &m_previous) != 0)
-            return; // no limit: the save then succeeds and the test fails
+            return;                                        // no limit: the save then succeeds and the test fails
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write instead of the end of the process
         rlimit limit = m_previous;
         limit.rlim_cur = bytes;
@@ -68,7 +69,7 @@ public:
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
-    rlimit m_previous {};
+    rlimit m_previous{};
     void (*m_previousHandler)(int) = SIG_DFL;
     bool m_active = false;
 };
@@ -94,7 +95,7 @@ static QByteArray randomBytes(int size, quint32 seed)
 }
 
 // The message of the failure that `save` throws, or a null string when it throws none.
-template <typename Save>
+template<typename Save>
 static QString failureOf(Save save)
 {
     try {
@@ -224,8 +225,10 @@ void TestSettings::restore_data()
     QTest::newRow("position above the layout range") << iniFile(300, 4000) << QVariant(300) << QVariant(4000);
     QTest::newRow("position zero") << iniFile(300, 0) << QVariant(300) << QVariant(0);
     QTest::newRow("negative position") << iniFile(300, -7) << QVariant(300) << QVariant(-7);
-    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << QVariant(2147483647) << QVariant(2147483647);
-    QTest::newRow("lowest integers") << iniFile(-2147483647 - 1, -2147483647 - 1) << QVariant(-2147483647 - 1) << QVariant(-2147483647 - 1);
+    QTest::newRow("highest integers") << iniFile(2147483647, 2147483647) << QVariant(2147483647)
+                                      << QVariant(2147483647);
+    QTest::newRow("lowest integers") << iniFile(-2147483647 - 1, -2147483647 - 1) << QVariant(-2147483647 - 1)
+                                     << QVariant(-2147483647 - 1);
 
     // A value that cannot be read ends the restore there.
     QTest::newRow("speed a word") << QByteArray("[General]\nPosition=500\nSpeed=fast\n") << None << None;
@@ -233,30 +236,41 @@ void TestSettings::restore_data()
     QTest::newRow("speed a fraction") << QByteArray("[General]\nPosition=500\nSpeed=12.5\n") << None << None;
     QTest::newRow("speed empty") << QByteArray("[General]\nPosition=500\nSpeed=\n") << None << None;
     QTest::newRow("speed beyond 32 bits") << QByteArray("[General]\nPosition=500\nSpeed=99999999999\n") << None << None;
-    QTest::newRow("speed one above the highest") << QByteArray("[General]\nPosition=500\nSpeed=2147483648\n") << None << None;
-    QTest::newRow("speed one below the lowest") << QByteArray("[General]\nPosition=500\nSpeed=-2147483649\n") << None << None;
+    QTest::newRow("speed one above the highest")
+        << QByteArray("[General]\nPosition=500\nSpeed=2147483648\n") << None << None;
+    QTest::newRow("speed one below the lowest")
+        << QByteArray("[General]\nPosition=500\nSpeed=-2147483649\n") << None << None;
     QTest::newRow("speed in hexadecimal") << QByteArray("[General]\nPosition=500\nSpeed=0x2BC\n") << None << None;
     QTest::newRow("speed with a unit") << QByteArray("[General]\nPosition=500\nSpeed=700wpm\n") << None << None;
     QTest::newRow("speed as a quoted string") << QByteArray("[General]\nPosition=500\nSpeed=\"700\"\n") << None << None;
     QTest::newRow("position missing") << QByteArray("[General]\nSpeed=700\n") << QVariant(700) << None;
     QTest::newRow("position a word") << QByteArray("[General]\nPosition=middle\nSpeed=700\n") << QVariant(700) << None;
-    QTest::newRow("position beyond 32 bits") << QByteArray("[General]\nPosition=99999999999\nSpeed=700\n") << QVariant(700) << None;
+    QTest::newRow("position beyond 32 bits")
+        << QByteArray("[General]\nPosition=99999999999\nSpeed=700\n") << QVariant(700) << None;
     QTest::newRow("position empty") << QByteArray("[General]\nPosition=\nSpeed=700\n") << QVariant(700) << None;
     QTest::newRow("names in another case") << QByteArray("[General]\nposition=20\nspeed=700\n") << None << None;
     QTest::newRow("values of another section") << QByteArray("[Window]\nPosition=20\nSpeed=700\n") << None << None;
-    QTest::newRow("another section after ours") << QByteArray("[General]\nSpeed=700\n[Window]\nPosition=20\n") << QVariant(700) << None;
+    QTest::newRow("another section after ours")
+        << QByteArray("[General]\nSpeed=700\n[Window]\nPosition=20\n") << QVariant(700) << None;
     QTest::newRow("empty file") << QByteArray("") << None << None;
     QTest::newRow("only the section header") << QByteArray("[General]\n") << None << None;
 
     // Forms that Qt's settings read as the same values.
     QTest::newRow("no section header") << QByteArray("Position=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
-    QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPosition=20\r\nSpeed=700\r\n") << QVariant(700) << QVariant(20);
-    QTest::newRow("no final line break") << QByteArray("[General]\nPosition=20\nSpeed=700") << QVariant(700) << QVariant(20);
-    QTest::newRow("spaces around the equals sign") << QByteArray("[General]\nPosition = 20\n Speed= 700 \n") << QVariant(700) << QVariant(20);
-    QTest::newRow("comment lines") << QByteArray("; by hand\n[General]\n;\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
-    QTest::newRow("blank lines") << QByteArray("\n[General]\n\nPosition=20\n\nSpeed=700\n\n") << QVariant(700) << QVariant(20);
-    QTest::newRow("UTF-8 byte-order mark first") << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
-    QTest::newRow("sign and leading zeros") << QByteArray("[General]\nPosition=0020\nSpeed=+700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPosition=20\r\nSpeed=700\r\n") << QVariant(700)
+                                     << QVariant(20);
+    QTest::newRow("no final line break") << QByteArray("[General]\nPosition=20\nSpeed=700") << QVariant(700)
+                                         << QVariant(20);
+    QTest::newRow("spaces around the equals sign")
+        << QByteArray("[General]\nPosition = 20\n Speed= 700 \n") << QVariant(700) << QVariant(20);
+    QTest::newRow("comment lines") << QByteArray("; by hand\n[General]\n;\nPosition=20\nSpeed=700\n") << QVariant(700)
+                                   << QVariant(20);
+    QTest::newRow("blank lines") << QByteArray("\n[General]\n\nPosition=20\n\nSpeed=700\n\n") << QVariant(700)
+                                 << QVariant(20);
+    QTest::newRow("UTF-8 byte-order mark first")
+        << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("sign and leading zeros")
+        << QByteArray("[General]\nPosition=0020\nSpeed=+700\n") << QVariant(700) << QVariant(20);
 }
 
 void TestSettings::restore()
@@ -285,16 +299,20 @@ void TestSettings::corruptFile_data()
 
     const QByteArray good = "[General]\nPosition=20\nSpeed=700\n";
     QTest::newRow("random bytes") << randomBytes(1000, 1) << None << None;
-    QTest::newRow("random bytes after the speed") << "[General]\nSpeed=700\n" + randomBytes(1000, 2) << QVariant(700) << None;
+    QTest::newRow("random bytes after the speed")
+        << "[General]\nSpeed=700\n" + randomBytes(1000, 2) << QVariant(700) << None;
     QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << None << None;
     QTest::newRow("UTF-16 text") << utf16WithByteOrderMark(good) << None << None;
     QTest::newRow("NUL bytes") << QByteArray(64, '\0') << None << None;
-    QTest::newRow("NUL inside the speed") << QByteArray("[General]\nPosition=20\nSpeed=7") + '\0' + "00\n" << None << None;
+    QTest::newRow("NUL inside the speed") << QByteArray("[General]\nPosition=20\nSpeed=7") + '\0' + "00\n"
+                                          << None << None;
     QTest::newRow("bytes that are no text in the position")
         << QByteArray("[General]\nPosition=\xFF\xFE\x01\nSpeed=700\n") << QVariant(700) << None;
-    QTest::newRow("a line that is no value") << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << QVariant(700) << None;
+    QTest::newRow("a line that is no value")
+        << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << QVariant(700) << None;
     QTest::newRow("a cut header") << QByteArray("[Gene\nPosition=20\nSpeed=700\n") << None << None;
-    QTest::newRow("a name that needs escaping") << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << QVariant(700) << None;
+    QTest::newRow("a name that needs escaping")
+        << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << QVariant(700) << None;
     // Far larger than any file of ours: not read at all.
     QTest::newRow("huge line") << "[General]\nPosition=20\nSpeed=" + QByteArray(1 << 20, '7') << None << None;
     QTest::newRow("huge file of good lines") << good + QByteArray("; padding\n").repeated(100000) << None << None;
@@ -522,7 +540,7 @@ void TestSettings::fullDiskKeepsThePreviousFile()
     QCOMPARE(failure, QStringLiteral("Failed to set data for 'Speed'"));
     QCOMPARE(settingsFile(), previous);
     QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList { QStringLiteral("Zorvane.conf") });
+             QStringList{QStringLiteral("Zorvane.conf")});
 }
 
 void TestSettings::fullDiskAtTheSecondWriteNamesPosition()
@@ -629,8 +647,8 @@ void TestSettings::killedSaveLeavesEachValueOldOrNew()
     QCOMPARE(helper.exitCode(), 0);
 
     const QStringList leftOver = QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    qInfo("%d kills, %d of them between the two writes; %lld files in the folder afterwards", kill,
-          betweenTheWrites, qint64(leftOver.size()));
+    qInfo("%d kills, %d of them between the two writes; %lld files in the folder afterwards", kill, betweenTheWrites,
+          qint64(leftOver.size()));
     QVERIFY2(betweenTheWrites >= BetweenTheWritesWanted, "no kill landed between the two writes");
 }
 

@@ -1,7 +1,7 @@
 #include "DecodeCases.h"
 #include "Failure.h"
-#include "TextDecoding.h"
 #include "QtStrings.h"
+#include "TextDecoding.h"
 #include "TextFileReader.h"
 
 #include <QDir>
@@ -63,7 +63,11 @@ QString cannotOpen(const QString &fullPath, const QString &reason)
 class CurrentDirectory
 {
 public:
-    explicit CurrentDirectory(const QString &path) : m_saved(QDir::currentPath()) { QDir::setCurrent(path); }
+    explicit CurrentDirectory(const QString &path)
+        : m_saved(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
     ~CurrentDirectory() { QDir::setCurrent(m_saved); }
 
 private:

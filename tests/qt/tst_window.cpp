@@ -44,7 +44,10 @@ class PlayPresser : public QObject
 {
 public:
     PlayPresser(QLabel *label, SpeedButton *play, SpeedButton *pause, const QString &pauseAt)
-        : label(label), play(play), pause(pause), pauseAt(pauseAt)
+        : label(label)
+        , play(play)
+        , pause(pause)
+        , pauseAt(pauseAt)
     {
         label->installEventFilter(this);
     }
@@ -325,10 +328,14 @@ void TestWindow::commandsAndTheirButtons_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("glyph");
     QTest::addColumn<QString>("button");
-    QTest::newRow("Open") << "akOpen" << "Open" << 0 << "btnOpen";
-    QTest::newRow("Stop") << "akStop" << "Stop" << 1 << "btnStop";
-    QTest::newRow("Play") << "akPlay" << "Play" << 3 << "SpeedButton1";
-    QTest::newRow("Pause") << "akPause" << "Pause" << 2 << "SpeedButton2";
+    QTest::newRow("Open") << "akOpen"
+                          << "Open" << 0 << "btnOpen";
+    QTest::newRow("Stop") << "akStop"
+                          << "Stop" << 1 << "btnStop";
+    QTest::newRow("Play") << "akPlay"
+                          << "Play" << 3 << "SpeedButton1";
+    QTest::newRow("Pause") << "akPause"
+                           << "Pause" << 2 << "SpeedButton2";
 }
 
 void TestWindow::commandsAndTheirButtons()
@@ -595,7 +602,8 @@ void TestWindow::failureInAHandlerReachesTheReport()
 
 void TestWindow::failureLeavingAnEventReachesTheReport()
 {
-    struct Thrower : QObject {
+    struct Thrower : QObject
+    {
         bool event(QEvent *) override { throw Failure(u"thrown from an event"); }
     } thrower;
     BoxReader box;

@@ -284,7 +284,7 @@ Loaded load(std::wstring_view path, const TextCapacity &capacity)
 
 Loaded load(std::wstring_view path, std::ptrdiff_t units = 1000)
 {
-    return load(path, TextCapacity {units});
+    return load(path, TextCapacity{units});
 }
 
 std::wstring longForm(const std::wstring &path)
@@ -453,7 +453,7 @@ struct Canvas
     explicit Canvas(int size)
         : size(size)
     {
-        BITMAPINFO info {};
+        BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = size;
         info.bmiHeader.biHeight = -size;
@@ -512,8 +512,8 @@ TEST_SUITE("registry")
             std::int32_t speed;
             std::int32_t position;
         };
-        for (const Row row : {Row {"ordinary", 640, 1234}, Row {"first run's values", 200, 1},
-                              Row {"negative and beyond 16 bits", -5, 70000}}) {
+        for (const Row row : {Row{"ordinary", 640, 1234}, Row{"first run's values", 200, 1},
+                              Row{"negative and beyond 16 bits", -5, 70000}}) {
             CAPTURE(std::string(row.name));
             TRegistry registry;
             SettingsStore::save(registry, row.speed, row.position);
@@ -669,9 +669,9 @@ TEST_SUITE("ANSI code page")
                                         u"\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F"
                                         u"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
                                         u"\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178";
-        CHECK(TextDecoding::decodeText(bytes, TextCapacity {}, SystemAnsiCodePage()) == expected);
+        CHECK(TextDecoding::decodeText(bytes, TextCapacity{}, SystemAnsiCodePage()) == expected);
         // Latin-1 above them, after a start that looked like UTF-8.
-        CHECK(TextDecoding::decodeText("caf\xC3\xA9 na\xEFve \xA9", TextCapacity {}, SystemAnsiCodePage())
+        CHECK(TextDecoding::decodeText("caf\xC3\xA9 na\xEFve \xA9", TextCapacity{}, SystemAnsiCodePage())
               == u"caf\u00C3\u00A9 na\u00EFve \u00A9");
     }
 
@@ -806,7 +806,7 @@ TEST_SUITE("text files")
         for (const DecodeCases::LinesCase &row : DecodeCases::lines) {
             CAPTURE(std::string(row.name));
             const Loaded loaded
-                = load(folder.write(L"lines.txt", row.bytes), TextCapacity {1000, row.lines, row.lineLength});
+                = load(folder.write(L"lines.txt", row.bytes), TextCapacity{1000, row.lines, row.lineLength});
             CHECK(loaded.failure == (row.fits ? u"" : TooLarge));
         }
     }
@@ -883,8 +883,8 @@ TEST_SUITE("text files")
             const wchar_t *path;
             const wchar_t *full;
         };
-        for (const Row row : {Row {L"NUL", L"\\\\.\\NUL"}, Row {L"\\\\.\\NUL", L"\\\\.\\NUL"},
-                              Row {L"\\\\.\\CON", L"\\\\.\\CON"}, Row {L"COM1", L"\\\\.\\COM1"}}) {
+        for (const Row row : {Row{L"NUL", L"\\\\.\\NUL"}, Row{L"\\\\.\\NUL", L"\\\\.\\NUL"},
+                              Row{L"\\\\.\\CON", L"\\\\.\\CON"}, Row{L"COM1", L"\\\\.\\COM1"}}) {
             CAPTURE(toUtf8(u16(row.path)));
             CHECK(load(row.path).failure == cannotOpen(row.full, NotRegular));
         }
@@ -1061,7 +1061,7 @@ TEST_SUITE("resources")
             const bool png = image.size >= 8 && std::memcmp(image.data, "\x89PNG", 4) == 0;
             CHECK(png == (size == 256));
         }
-        CHECK(sizes == std::vector<int> {16, 24, 32, 48, 256});
+        CHECK(sizes == std::vector<int>{16, 24, 32, 48, 256});
 
         for (const int size : sizes) {
             CAPTURE(size);
@@ -1112,7 +1112,7 @@ TEST_SUITE("resources")
             const GdiHandle<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageW(
                 GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
             REQUIRE(bitmap);
-            DIBSECTION dib {};
+            DIBSECTION dib{};
             REQUIRE(GetObjectW(bitmap.get(), sizeof dib, &dib) == sizeof dib);
             CHECK(dib.dsBm.bmWidth == 26);
             CHECK(dib.dsBm.bmHeight == 26);
@@ -1196,10 +1196,10 @@ TEST_SUITE("resources")
             const wchar_t *value;
         };
         for (const Row row :
-             {Row {L"FileVersion", L"1.0.0.0"}, Row {L"ProductVersion", L"1.0.0.0"}, Row {L"ProductName", L"Zorvane"},
-              Row {L"CompanyName", L"Tavrik"}, Row {L"FileDescription", L"Speed Reading Lerning Software"},
-              Row {L"Comments", L"Freeware!"}, Row {L"LegalCopyright", L"Copyright (C) 2026 Tavrik"},
-              Row {L"OriginalFilename", L"zorvane.exe"}}) {
+             {Row{L"FileVersion", L"1.0.0.0"}, Row{L"ProductVersion", L"1.0.0.0"}, Row{L"ProductName", L"Zorvane"},
+              Row{L"CompanyName", L"Tavrik"}, Row{L"FileDescription", L"Speed Reading Lerning Software"},
+              Row{L"Comments", L"Freeware!"}, Row{L"LegalCopyright", L"Copyright (C) 2026 Tavrik"},
+              Row{L"OriginalFilename", L"zorvane.exe"}}) {
             CAPTURE(toUtf8(u16(row.name)));
             CHECK(u16(versionString(block, row.name)) == u16(row.value));
         }

@@ -53,7 +53,7 @@ struct ProgramStart
 {
     ProgramStart()
     {
-        INITCOMMONCONTROLSEX controls {sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
         InitCommonControlsEx(&controls);
         Application::setTitle(u"Zorvane");
     }
@@ -91,7 +91,7 @@ struct ScriptedKey : SettingsKey
     bool failWrites = false;
 
     bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override { }
+    void CloseKey() override {}
     std::int32_t ReadInteger(std::u16string_view name) override
     {
         const auto value = values.find(std::u16string(name));
@@ -220,7 +220,7 @@ struct Window
     {
         form.reset();
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) { }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
     }
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
@@ -253,7 +253,7 @@ RECT clientRectOf(HWND control)
 
 LOGFONTW fontOf(HWND control)
 {
-    LOGFONTW font {};
+    LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
     return font;
 }
@@ -367,7 +367,7 @@ std::vector<COLORREF> pixelsOf(HIMAGELIST list, int index)
     const HDC memory = CreateCompatibleDC(screen);
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    const RECT all {0, 0, width, height};
+    const RECT all{0, 0, width, height};
     FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ImageList_Draw(list, index, memory, 0, 0, ILD_TRANSPARENT);
     std::vector<COLORREF> pixels;
@@ -444,7 +444,7 @@ TEST_CASE("the window is fixed, with a close box only, centred on its monitor's 
 
     RECT frame;
     GetWindowRect(form, &frame);
-    MONITORINFO monitor {};
+    MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     REQUIRE(GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor));
     const RECT &work = monitor.rcWork;
@@ -581,7 +581,7 @@ TEST_CASE("each button shows its command's caption and 26-pixel glyph and execut
             const HIMAGELIST images = window.form->ImageList1();
             REQUIRE(images != nullptr);
             CHECK(ImageList_GetImageCount(images) == 4);
-            BUTTON_IMAGELIST glyph {};
+            BUTTON_IMAGELIST glyph{};
             REQUIRE(SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)));
             REQUIRE(glyph.himl != nullptr);
             int width = 0, height = 0;
@@ -726,7 +726,7 @@ struct LoneTrackBar
     LoneTrackBar()
     {
         static const ATOM windowClass = [] {
-            WNDCLASSW description {};
+            WNDCLASSW description{};
             description.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
                 auto self = reinterpret_cast<LoneTrackBar *>(GetWindowLongPtrW(window, GWLP_USERDATA));
                 if (message == WM_HSCROLL && self != nullptr) {
@@ -881,7 +881,7 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
     SUBCASE("the words in order, the slider at the end")
     {
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
         CHECK(window.position(ControlId::tbM) == 20);
         CHECK(window.text(ControlId::lWord) == "gamma");
         CHECK_FALSE(window.form->isPlaying());
@@ -890,11 +890,11 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
     {
         watcher.after("beta", post(ControlId::SpeedButton2));
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta"});
+        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta"});
         CHECK(window.position(ControlId::tbM) == 12);
         CHECK(window.text(ControlId::lWord) == "beta");
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
     }
     SUBCASE("Stop while beta is shown: the slider back at 1, then alpha again")
     {
@@ -903,7 +903,7 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
         CHECK(window.position(ControlId::tbM) == 1);
         CHECK(window.text(ControlId::lWord) == "beta");
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "alpha", "beta", "gamma"});
     }
 }
 
@@ -917,7 +917,7 @@ TEST_CASE("a close during playback ends it after the word on display, saves once
     watcher.after("two", [form] { PostMessageW(form, WM_CLOSE, 0, 0); });
     window.click(ControlId::SpeedButton1);
 
-    CHECK(watcher.painted == std::vector<std::string> {"one", "two"});
+    CHECK(watcher.painted == std::vector<std::string>{"one", "two"});
     CHECK(window.key.writes == 2);              // Speed and Position, once
     CHECK(window.key.values[u"Position"] == 8); // the space after two
     CHECK(window.key.values[u"Speed"] == 1000);
@@ -934,8 +934,8 @@ TEST_CASE("a request to end the program met during playback is kept until the pl
     WordWatcher watcher(window[ControlId::lWord]);
     watcher.after("one", [] { PostQuitMessage(7); });
     window.click(ControlId::SpeedButton1);
-    CHECK(watcher.painted == std::vector<std::string> {"one", "two", "three"});
-    CHECK(takeQuit() == WPARAM {7});
+    CHECK(watcher.painted == std::vector<std::string>{"one", "two", "three"});
+    CHECK(takeQuit() == WPARAM{7});
     CHECK(IsWindow(window.form->handle()));
 }
 
@@ -951,7 +951,7 @@ TEST_CASE("a failed save during playback is reported once and the window still c
     window.click(ControlId::SpeedButton1);
     CHECK(runMainLoop(*window.form) == 0);
     CHECK_FALSE(IsWindow(form));
-    CHECK(window.reports.texts() == std::vector<std::string> {"Failed to set data for 'Speed'"});
+    CHECK(window.reports.texts() == std::vector<std::string>{"Failed to set data for 'Speed'"});
     REQUIRE(window.reports.boxes.size() == 1);
     CHECK(narrow(window.reports.boxes[0].title) == "Zorvane");
     CHECK(window.reports.boxes[0].button == ErrorReport::Button::Ok);
@@ -969,7 +969,7 @@ TEST_CASE("settings come back at start and are saved at close")
     CHECK(window.key.writes == 2);
     CHECK(window.key.values[u"Speed"] == 700);
     CHECK(window.key.values[u"Position"] == 40);
-    CHECK(takeQuit() == WPARAM {0});
+    CHECK(takeQuit() == WPARAM{0});
 }
 
 TEST_CASE("Open loads files of every encoding and names the file in the status bar")
@@ -1088,13 +1088,13 @@ TEST_CASE("each failure of a handler reaches the error report, and the window go
     {
         chooser.answer = folder.write(L"large.txt", std::string(MemoControl::Capacity + 1, 'x'));
         window.click(ControlId::btnOpen);
-        CHECK(window.reports.texts() == std::vector<std::string> {"Text exceeds memo capacity."});
+        CHECK(window.reports.texts() == std::vector<std::string>{"Text exceeds memo capacity."});
     }
     SUBCASE("a failure the program does not know")
     {
         chooser.whenAsked = [] { throw std::runtime_error("the disk is on fire"); };
         window.click(ControlId::btnOpen);
-        CHECK(window.reports.texts() == std::vector<std::string> {"the disk is on fire."});
+        CHECK(window.reports.texts() == std::vector<std::string>{"the disk is on fire."});
     }
     CHECK(window.memoText() == u"first");
     CHECK(narrow(window.ui().sb1.SimpleText()) == status);
@@ -1154,7 +1154,7 @@ TEST_CASE("the real boxes: a failure with OK, a missing style with Close")
         Application::errorReport().reportMessage(u"Something went wrong");
         CHECK(BoxAnswerer::answered);
         CHECK(BoxAnswerer::said(u"Something went wrong."));
-        CHECK(BoxAnswerer::buttons == std::vector<std::u16string> {u"OK"});
+        CHECK(BoxAnswerer::buttons == std::vector<std::u16string>{u"OK"});
     }
     SUBCASE("a missing style")
     {
@@ -1162,7 +1162,7 @@ TEST_CASE("the real boxes: a failure with OK, a missing style with Close")
         CHECK_FALSE(TStyleManager::TrySetStyle(u"Carbon Fibre"));
         CHECK(BoxAnswerer::answered);
         CHECK(BoxAnswerer::said(u"Style 'Carbon Fibre' not found"));
-        CHECK(BoxAnswerer::buttons == std::vector<std::u16string> {u"Close"});
+        CHECK(BoxAnswerer::buttons == std::vector<std::u16string>{u"Close"});
     }
 }
 
@@ -1286,7 +1286,7 @@ TEST_CASE("the skinned window paints and plays as the plain one")
         window.typeText(TwentyUnits);
         WordWatcher watcher(window[ControlId::lWord]);
         window.click(ControlId::SpeedButton1);
-        CHECK(watcher.painted == std::vector<std::string> {"alpha", "beta", "gamma"});
+        CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
 
         const Skin &skin = *TStyleManager::ActiveStyle();
         auto alike = [](COLORREF a, COLORREF b) {
@@ -1368,7 +1368,7 @@ TEST_CASE("the open dialog: the two filters, the text files first, the current d
         bool dismissed = false;
     };
     static Answer answer;
-    answer = Answer {};
+    answer = Answer{};
     answer.name = std::wstring(reinterpret_cast<const wchar_t *>(file.c_str()));
     const UINT_PTR answering = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
         std::vector<HWND> dialogs;
@@ -1405,7 +1405,7 @@ TEST_CASE("the open dialog: the two filters, the text files first, the current d
     Window window;
     const std::optional<std::u16string> chosen = window.form->openDialog.Execute();
     KillTimer(nullptr, answering);
-    CHECK(answer.filters == std::vector<std::u16string> {u"Pliki textowe (*.txt)", u"Wszystkie pliki (*.*)"});
+    CHECK(answer.filters == std::vector<std::u16string>{u"Pliki textowe (*.txt)", u"Wszystkie pliki (*.*)"});
     CHECK(answer.selectedFilter == 0);
     CHECK_FALSE(answer.readOnlyShown);
     CHECK_FALSE(answer.dismissed);

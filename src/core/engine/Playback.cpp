@@ -2,8 +2,8 @@
 
 bool isWordSeparator(char16_t codeUnit)
 {
-    constexpr std::uint64_t separators = (1ull << u'\b') | (1ull << u'\t') | (1ull << u'\n') | (1ull << u'\r')
-                                         | (1ull << u' ');
+    constexpr std::uint64_t separators
+        = (1ull << u'\b') | (1ull << u'\t') | (1ull << u'\n') | (1ull << u'\r') | (1ull << u' ');
     return codeUnit <= u' ' && ((separators >> codeUnit) & 1u) != 0;
 }
 
@@ -25,7 +25,8 @@ void Playback::akPlayExecute()
         return;
 
     m_playing = true;
-    struct PlayingGuard {
+    struct PlayingGuard
+    {
         bool &playing;
         ~PlayingGuard() { playing = false; }
     } guard{m_playing};

@@ -8,9 +8,9 @@
 // The state the commands share. The program keeps one for the whole process.
 struct PlaybackState
 {
-    std::int32_t PosM = 1;      // 1-based index of the next code unit to examine
+    std::int32_t PosM = 1; // 1-based index of the next code unit to examine
     bool StopPressed = false;
-    std::int32_t Delay = 0;     // milliseconds each word stays on display
+    std::int32_t Delay = 0; // milliseconds each word stays on display
 };
 
 bool isWordSeparator(char16_t codeUnit);

@@ -94,7 +94,8 @@ void MainForm::akPlayExecute()
     }
     m_pacer.restart();
     m_toolkit.loop.playbackStarting();
-    struct Ended {
+    struct Ended
+    {
         MessageLoop &loop;
         ~Ended() { loop.playbackEnded(); }
     } ended{m_toolkit.loop};

@@ -18,13 +18,13 @@ class MainForm : private PlaybackHost
 {
 public:
     // The controls the handlers touch, named as in the window's layout.
-    TrackBarControl *tbM = nullptr;      // the reading position
-    TrackBarControl *tbSpeed = nullptr;  // words per minute
-    LabelControl *lWord = nullptr;       // the word display
-    LabelControl *lWPM = nullptr;        // the speed label
-    MemoControl *m1 = nullptr;           // the text box
+    TrackBarControl *tbM = nullptr;     // the reading position
+    TrackBarControl *tbSpeed = nullptr; // words per minute
+    LabelControl *lWord = nullptr;      // the word display
+    LabelControl *lWPM = nullptr;       // the speed label
+    MemoControl *m1 = nullptr;          // the text box
     StatusBarControl *sb1 = nullptr;
-    FileChooser *od1 = nullptr;          // tests may point it at a chooser of their own
+    FileChooser *od1 = nullptr; // tests may point it at a chooser of their own
 
     // What else the handlers need from the toolkit.
     struct Toolkit

@@ -12,7 +12,10 @@ constexpr std::u16string_view Key = u"Tavrik\\Zorvane";
 class OpenedKey
 {
 public:
-    OpenedKey(SettingsKey &key) : m_key(key) {}
+    OpenedKey(SettingsKey &key)
+        : m_key(key)
+    {
+    }
     ~OpenedKey() { m_key.CloseKey(); }
     OpenedKey(const OpenedKey &) = delete;
     OpenedKey &operator=(const OpenedKey &) = delete;

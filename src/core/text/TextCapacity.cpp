@@ -58,8 +58,8 @@ std::ptrdiff_t fittingLength(std::u16string_view text, const InsertionPoint &at,
             line = 0;
             continue;
         }
-        const std::ptrdiff_t width =
-            isHighSurrogate(text[end]) && end + 1 < size && isLowSurrogate(text[end + 1]) ? 2 : 1;
+        const std::ptrdiff_t width
+            = isHighSurrogate(text[end]) && end + 1 < size && isLowSurrogate(text[end + 1]) ? 2 : 1;
         if (units + width > roomUnits || line + width > capacity.lineLength)
             break;
         units += width;

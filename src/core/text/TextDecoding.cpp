@@ -80,8 +80,14 @@ private:
 
 enum class OnError { Replace, Stop };
 
-char16_t highSurrogate(char32_t code) { return char16_t(0xD800 + ((code - 0x10000) >> 10)); }
-char16_t lowSurrogate(char32_t code) { return char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)); }
+char16_t highSurrogate(char32_t code)
+{
+    return char16_t(0xD800 + ((code - 0x10000) >> 10));
+}
+char16_t lowSurrogate(char32_t code)
+{
+    return char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+}
 
 // Strict UTF-8: no overlong forms, no encoded surrogates, nothing above U+10FFFF, no sequence
 // cut short. With OnError::Replace each maximal ill-formed subsequence (at most 3 bytes)
@@ -175,10 +181,9 @@ bool startsWith(std::string_view bytes, std::string_view mark)
 // windows-1252 at 80..9F, where it differs from Latin-1. The five bytes it leaves undefined
 // keep their C1 control characters, as Windows decodes them.
 constexpr char16_t Windows1252From80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 } // namespace
