@@ -79,7 +79,7 @@ void checkWindows1252(const QByteArray &bytes, const QString &text)
 QString decodeText(const QByteArray &bytes)
 {
     const std::u16string text = TextDecoding::decodeText(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                                                         std::size_t(-1), TextDecoding::Windows1252());
+                                                         TextCapacity{}, TextDecoding::Windows1252());
     return QStringView(text.data(), qsizetype(text.size())).toString(); // no mark handling
 }
 
