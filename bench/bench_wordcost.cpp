@@ -12,7 +12,7 @@
 // more prose to that length (a book rather than an article: the slider's thumb then moves
 // a pixel only every few hundred words). Prints, per speed, CPU milliseconds per word
 // shown (user + system, all threads; the system part; the main thread alone), the speed
-// achieved, and the context switches per word.
+// achieved, the context switches per word, and, per widget, the paint events per word.
 #include "Application.h"
 #include "Commands.h"
 #include "Fonts.h"
@@ -22,6 +22,7 @@
 #include "TrackBar.h"
 #include "fmMain.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,21 @@ QString prose(int words, qsizetype minimumUnits, int *endPosition)
     return text;
 }
 
+// Paint events by the name of the widget that receives them.
+class PaintCounter : public QObject
+{
+public:
+    QMap<QString, int> counts;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !receiver->objectName().isEmpty())
+            ++counts[receiver->objectName()];
+        return false;
+    }
+};
+
 struct Usage
 {
     double processMs;
@@ -79,7 +95,7 @@ Usage usage()
             milliseconds(thread.ru_utime) + milliseconds(thread.ru_stime), process.ru_nvcsw + process.ru_nivcsw};
 }
 
-void measure(TForm8 &form, int speed, int words, int endPosition)
+void measure(TForm8 &form, PaintCounter &paints, int speed, int words, int endPosition)
 {
     auto *tbM = form.findChild<TrackBar *>("tbM");
     form.findChild<TrackBar *>("tbSpeed")->setPosition(speed);
@@ -90,6 +106,7 @@ void measure(TForm8 &form, int speed, int words, int endPosition)
             form.akPauseExecute();
     });
 
+    paints.counts.clear();
     const Usage before = usage();
     const Clock::time_point start = Clock::now();
     form.findChild<SpeedButton *>("SpeedButton1")->click();
@@ -105,6 +122,10 @@ void measure(TForm8 &form, int speed, int words, int endPosition)
                 (after.processMs - before.processMs) / words, (after.systemMs - before.systemMs) / words,
                 (after.threadMs - before.threadMs) / words, words * 60000.0 / wallMs,
                 static_cast<double>(after.switches - before.switches) / words);
+    std::printf("           paints/word");
+    for (auto count = paints.counts.cbegin(); count != paints.counts.cend(); ++count)
+        std::printf("  %s %.2f", qPrintable(count.key()), static_cast<double>(count.value()) / words);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -132,6 +153,8 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty())
         arguments = {"1000", "300"};
 
+    PaintCounter paints;
+    application.installEventFilter(&paints);
     TForm8 form;
     form.show();
     // As when the user has pasted a text and clicks Play: the window is active, and the
@@ -146,6 +169,6 @@ int main(int argc, char *argv[])
     // Whatever the window still has to do after showing and loading is not a word's cost.
     QTest::qWait(200);
     for (const QString &speed : arguments)
-        measure(form, speed.toInt(), words, endPosition);
+        measure(form, paints, speed.toInt(), words, endPosition);
     return 0;
 }

@@ -52,15 +52,21 @@ void TrackBar::setThumbLength(int length)
 }
 
 // A value shows on the screen only as the place of the thumb, and of the track either side
-// of it, which ends under the thumb. A new value that leaves the thumb on the same pixels
-// changes nothing there, and is not repainted: the reading position moves once a word and
-// once a separator, a fraction of a pixel on a long text, and a skinned slider is dear to
-// paint.
+// of it, which ends under the thumb. So a new value repaints only the strip from where the
+// thumb was painted to where it now is, and nothing when the thumb stays on the same pixels:
+// the reading position moves once a word and once a separator, a fraction of a pixel on a
+// long text, and a skinned slider (with the window's background behind it) is dear to paint.
 void TrackBar::sliderChange(SliderChange change)
 {
-    if (change == SliderValueChange && thumbRect() == m_paintedThumb)
+    if (change != SliderValueChange) {
+        QSlider::sliderChange(change);
         return;
-    QSlider::sliderChange(change);
+    }
+    const QRect thumb = thumbRect();
+    if (thumb == m_paintedThumb)
+        return;
+    const QRect moved = m_paintedThumb.isNull() ? rect() : thumb.united(m_paintedThumb);
+    update(moved.left(), 0, moved.width(), height());
 }
 
 void TrackBar::paintEvent(QPaintEvent *event)

@@ -146,6 +146,7 @@ void TestRepaint::positionSliderRepaintsWhenItsPictureChanges_data()
     QTest::newRow("book, by words") << 6000 << 6;
     QTest::newRow("article") << 540 << 1;
     QTest::newRow("sentence") << 60 << 1;
+    QTest::newRow("jumps across the slider") << 6000 << 997;
 }
 
 // After every step the screen shows what a full paint of the slider gives, and the step
