@@ -1,7 +1,7 @@
 // What does a word cost the machine? Plays words through the real window, set up as the
 // program sets itself up (skin, fonts), and reads the process's CPU time around each run.
 //
-//   bench_wordcost [--text-units N] [words] [speed ...]     e.g. bench_wordcost 1500 1000 300
+//   bench_wordcost [--text-units N] [--floor] [words] [speed ...]   e.g. bench_wordcost 1500 1000 300
 //
 // Run it once on each platform:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_wordcost
@@ -13,15 +13,21 @@
 // a pixel only every few hundred words). Prints, per speed, CPU milliseconds per word
 // shown (user + system, all threads; the system part; the main thread alone), the speed
 // achieved, the context switches per word, and, per widget, the paint events per word.
+//
+// --floor measures what a word costs at the least on this toolkit and display: a bare
+// window with one plain label in lWord's font, its caption set, repainted and waited
+// for on the beat, and the events pumped, with no skin, slider or text box.
 #include "Application.h"
 #include "Commands.h"
 #include "Fonts.h"
 #include "Identity.h"
 #include "Memo.h"
+#include "SpeedValues.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
 #include "fmMain.h"
 
+#include <QLabel>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +36,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -95,6 +102,55 @@ Usage usage()
             milliseconds(thread.ru_utime) + milliseconds(thread.ru_stime), process.ru_nvcsw + process.ru_nivcsw};
 }
 
+void report(int speed, int words, qsizetype textUnits, const Usage &before, const Usage &after, Clock::duration wall)
+{
+    const double wallMs = std::chrono::duration<double, std::milli>(wall).count();
+    std::printf("%-10s %5d wpm  words %5d  text %8lld units  CPU %6.3f ms/word (system %5.3f)"
+                "  main thread %6.3f  achieved %7.1f wpm  switches/word %5.2f\n",
+                qPrintable(QGuiApplication::platformName()), speed, words, static_cast<long long>(textUnits),
+                (after.processMs - before.processMs) / words, (after.systemMs - before.systemMs) / words,
+                (after.threadMs - before.threadMs) / words, words * 60000.0 / wallMs,
+                static_cast<double>(after.switches - before.switches) / words);
+}
+
+void measureFloor(QLabel &label, int speed, int words)
+{
+    const auto delay = std::chrono::milliseconds(SpeedValues::delayFor(speed));
+    const Usage before = usage();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point due = start;
+    for (int word = 0; word < words; ++word) {
+        label.setText(QLatin1String(Words[word % std::size(Words)]));
+        label.repaint();
+        due += delay;
+        std::this_thread::sleep_until(due);
+        QCoreApplication::processEvents();
+    }
+    const Clock::time_point end = Clock::now();
+    report(speed, words, 0, before, usage(), end - start);
+    std::fflush(stdout);
+}
+
+int runFloor(int words, const QStringList &speeds)
+{
+    TForm8 layout; // for lWord's place and font only
+    const QLabel *lWord = layout.findChild<QLabel *>("lWord");
+    QWidget window;
+    window.setFixedSize(layout.size());
+    QLabel label(&window);
+    label.setGeometry(lWord->geometry());
+    label.setFont(lWord->font());
+    label.setAlignment(lWord->alignment());
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return 1;
+    QTest::qWait(200);
+    for (const QString &speed : speeds)
+        measureFloor(label, speed.toInt(), words);
+    return 0;
+}
+
 void measure(TForm8 &form, PaintCounter &paints, int speed, int words, int endPosition)
 {
     auto *tbM = form.findChild<TrackBar *>("tbM");
@@ -114,14 +170,7 @@ void measure(TForm8 &form, PaintCounter &paints, int speed, int words, int endPo
     const Usage after = usage();
     QObject::disconnect(stopper);
 
-    const double wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-    std::printf("%-10s %5d wpm  words %5d  text %8lld units  CPU %6.3f ms/word (system %5.3f)"
-                "  main thread %6.3f  achieved %7.1f wpm  switches/word %5.2f\n",
-                qPrintable(QGuiApplication::platformName()), speed, words,
-                static_cast<long long>(form.findChild<Memo *>("m1")->textLength()),
-                (after.processMs - before.processMs) / words, (after.systemMs - before.systemMs) / words,
-                (after.threadMs - before.threadMs) / words, words * 60000.0 / wallMs,
-                static_cast<double>(after.switches - before.switches) / words);
+    report(speed, words, form.findChild<Memo *>("m1")->textLength(), before, after, end - start);
     std::printf("           paints/word");
     for (auto count = paints.counts.cbegin(); count != paints.counts.cend(); ++count)
         std::printf("  %s %.2f", qPrintable(count.key()), static_cast<double>(count.value()) / words);
@@ -138,10 +187,6 @@ int main(int argc, char *argv[])
     Application application(argc, argv);
     applyIdentity();
     Fonts::supplyMissingFonts();
-    if (!TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false)) {
-        std::fprintf(stderr, "the skin is missing\n");
-        return 1;
-    }
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     qsizetype textUnits = 0;
@@ -149,9 +194,17 @@ int main(int argc, char *argv[])
         textUnits = arguments.at(1).toLongLong();
         arguments = arguments.mid(2);
     }
+    const bool floor = arguments.removeAll(QStringLiteral("--floor")) > 0;
     const int words = arguments.isEmpty() ? 1500 : arguments.takeFirst().toInt();
     if (arguments.isEmpty())
         arguments = {"1000", "300"};
+    if (floor)
+        return runFloor(words, arguments);
+
+    if (!TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false)) {
+        std::fprintf(stderr, "the skin is missing\n");
+        return 1;
+    }
 
     PaintCounter paints;
     application.installEventFilter(&paints);
