@@ -14,6 +14,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   flock "$WINEPREFIX.lock" sh -c '
     [ -f "$WINEPREFIX/system.reg" ] && exit 0
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+    # Windows shown on the X server as they are: with no window manager running (Xvfb),
+    # Wine would wait two seconds for one each time a window is hidden or destroyed.
+    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
     wineserver --wait'
 fi
 
