@@ -1,6 +1,6 @@
 #include "OpenDialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -111,6 +111,18 @@ public:
     }
 };
 
+// The file name box's completion list is a window of its own, beside the dialog. Return,
+// pressed while it is up, accepts the dialog and leaves the list open, over the main window,
+// where it would take the next click; so whatever popup the dialog leaves is closed.
+void closePopups()
+{
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->hide();
+        if (QApplication::activePopupWidget() == popup)
+            break; // it will not go
+    }
+}
+
 } // namespace
 
 const QString OpenDialog::TextFiles = QStringLiteral("Pliki textowe (*.txt)");
@@ -142,6 +154,7 @@ std::optional<std::u16string> OpenDialog::Execute()
 {
     const QString workingDirectory = QDir::currentPath();
     const bool accepted = exec() == QDialog::Accepted;
+    closePopups();
     QDir::setCurrent(workingDirectory);
     if (!accepted || selectedFiles().isEmpty())
         return std::nullopt;

@@ -5,8 +5,10 @@
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -34,6 +36,7 @@ private slots:
     void dialogKeepsTheWorkingDirectory();
     void dialogShowsWholeColumns_data();
     void dialogShowsWholeColumns();
+    void completionListClosesWithTheDialog();
     void loadsTextAndNamesTheFile_data();
     void loadsTextAndNamesTheFile();
     void reopeningTheSameFileChangesNothing();
@@ -223,6 +226,51 @@ void TestOpen::dialogShowsWholeColumns()
     });
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QVERIFY2(checked || QTest::currentTestFailed(), "the dialog never showed");
+}
+
+// A person types the path into the file name box, slowly enough for the completion list to
+// come up under it, and presses Return while it is up: the text loads, nothing of the dialog
+// stays on the screen, and the next click, on Play, plays.
+void TestOpen::completionListClosesWithTheDialog()
+{
+    const QString path = writeFile("typed.txt", "typed words");
+    QFileDialog *dialog = form()->openDialog;
+    dialog->setDirectory(folder.path());
+    bool typed = false;
+    QTimer::singleShot(0, dialog, [&] {
+        auto nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameBox);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClicks(nameBox, path, Qt::NoModifier, 40);
+        QAbstractItemView *list = nameBox->completer()->popup();
+        QTRY_VERIFY(list->isVisible());
+        // Keys go to the list while it is up, as they do from a keyboard.
+        QCOMPARE(QApplication::activePopupWidget(), list);
+        typed = true;
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
+    QVERIFY(typed);
+    QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + path);
+
+    const QWidgetList shown = [] {
+        QWidgetList windows;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windows << window;
+        }
+        return windows;
+    }();
+    QCOMPARE(shown, QWidgetList{form()});
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    // The click comes as the window system brings it, through the window: an open popup
+    // would take it first.
+    ui().tbSpeed->setPosition(1000);
+    WordWatcher watcher(ui().lWord);
+    const QPoint play = ui().SpeedButton1->mapTo(form(), ui().SpeedButton1->rect().center());
+    QTest::mouseClick(form()->windowHandle(), Qt::LeftButton, Qt::NoModifier, play);
+    QCOMPARE(watcher.painted, QStringList({"typed", "words"}));
 }
 
 void TestOpen::loadsTextAndNamesTheFile_data()
