@@ -7,6 +7,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTreeView>
 
 #include <algorithm>
@@ -123,13 +124,24 @@ void closePopups()
     }
 }
 
+// Qt's file dialog keeps state of its own (folders visited, column widths, the view) in
+// QtProject.conf among the user's settings: read when a dialog is made, written when it is
+// destroyed, shown or not. This program keeps nothing but its two values, so that file is
+// looked for where no file can be: nothing is read, and the write fails without a word. Made
+// once, the dialog still keeps its state for the run. No settings of ours go through QSettings.
+QWidget *withoutStateOfItsOwn(QWidget *parent)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return parent;
+}
+
 } // namespace
 
 const QString OpenDialog::TextFiles = QStringLiteral("Pliki textowe (*.txt)");
 const QString OpenDialog::AllFiles = QStringLiteral("Wszystkie pliki (*.*)");
 
 OpenDialog::OpenDialog(QWidget *parent)
-    : QFileDialog(parent)
+    : QFileDialog(withoutStateOfItsOwn(parent))
 {
     setObjectName(QStringLiteral("od1"));
     setOption(QFileDialog::DontUseNativeDialog);
