@@ -262,6 +262,10 @@ void TestOpen::completionListClosesWithTheDialog()
     dialog->setDirectory(folder.path());
     bool typed = false;
     QTimer::singleShot(0, dialog, [&] {
+        const auto close = qScopeGuard([&] {
+            if (!typed)
+                dialog->reject();
+        });
         auto nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(nameBox);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
