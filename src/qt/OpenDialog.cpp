@@ -1,12 +1,13 @@
 #include "OpenDialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTreeView>
 
 #include <algorithm>
@@ -111,13 +112,36 @@ public:
     }
 };
 
+// The file name box's completion list is a window of its own, beside the dialog. Return,
+// pressed while it is up, accepts the dialog and leaves the list open, over the main window,
+// where it would take the next click; so whatever popup the dialog leaves is closed.
+void closePopups()
+{
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->hide();
+        if (QApplication::activePopupWidget() == popup)
+            break; // it will not go
+    }
+}
+
+// Qt's file dialog keeps state of its own (folders visited, column widths, the view) in
+// QtProject.conf among the user's settings: read when a dialog is made, written when it is
+// destroyed, shown or not. This program keeps nothing but its two values, so that file is
+// looked for where no file can be: nothing is read, and the write fails without a word. Made
+// once, the dialog still keeps its state for the run. No settings of ours go through QSettings.
+QWidget *withoutStateOfItsOwn(QWidget *parent)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return parent;
+}
+
 } // namespace
 
 const QString OpenDialog::TextFiles = QStringLiteral("Pliki textowe (*.txt)");
 const QString OpenDialog::AllFiles = QStringLiteral("Wszystkie pliki (*.*)");
 
 OpenDialog::OpenDialog(QWidget *parent)
-    : QFileDialog(parent)
+    : QFileDialog(withoutStateOfItsOwn(parent))
 {
     setObjectName(QStringLiteral("od1"));
     setOption(QFileDialog::DontUseNativeDialog);
@@ -142,6 +166,7 @@ std::optional<std::u16string> OpenDialog::Execute()
 {
     const QString workingDirectory = QDir::currentPath();
     const bool accepted = exec() == QDialog::Accepted;
+    closePopups();
     QDir::setCurrent(workingDirectory);
     if (!accepted || selectedFiles().isEmpty())
         return std::nullopt;

@@ -2,15 +2,20 @@
 
 #include "SettingsKey.h"
 
-#include <QMap>
+#include <QByteArray>
 #include <QString>
 
 // The settings key on Linux. The key "A\B" is the file $XDG_CONFIG_HOME/A/B.conf in the INI
-// form of Qt's settings ("[General]", then one "Name=<decimal>" line a value), and every
-// write replaces that file whole.
+// form of Qt's settings: a value is a "Name=<decimal>" line of its [General] group. The file
+// may hold more, written by hand or by another program (comments, other groups, other
+// values): a write changes the text of its own value only, or adds its line, and keeps every
+// other byte as it was. A file too large to be ours is not opened, so it is never written.
 class TRegistry final : public SettingsKey
 {
 public:
+    // The largest file the key opens: many times any file a person would write by hand.
+    static constexpr qint64 MaxFileSize = 1 << 20;
+
     TRegistry() = default;
     ~TRegistry() override;
     TRegistry(const TRegistry &) = delete;
@@ -22,6 +27,6 @@ public:
     void WriteInteger(std::u16string_view name, std::int32_t value) override;
 
 private:
-    QString m_path;                  // empty while no key is open
-    QMap<QString, QString> m_values; // value text as the file has it
+    QString m_path;    // empty while no key is open
+    QByteArray m_text; // the file as it stands
 };

@@ -5,8 +5,12 @@
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QDirIterator>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -32,8 +36,12 @@ private slots:
     void dialogSettings();
     void allFilesEntryShowsNamesWithoutADot();
     void dialogKeepsTheWorkingDirectory();
+    void dialogOpensWhereItWasLeft();
     void dialogShowsWholeColumns_data();
     void dialogShowsWholeColumns();
+    void completionListClosesWithTheDialog();
+    void aRunWritesNoFileButTheSettings_data();
+    void aRunWritesNoFileButTheSettings();
     void loadsTextAndNamesTheFile_data();
     void loadsTextAndNamesTheFile();
     void reopeningTheSameFileChangesNothing();
@@ -163,6 +171,25 @@ void TestOpen::dialogKeepsTheWorkingDirectory()
     QCOMPARE(QDir::currentPath(), before);
 }
 
+// Within a run the dialog keeps its own state: it opens again in the folder it was left in.
+void TestOpen::dialogOpensWhereItWasLeft()
+{
+    const QString texts = QDir(folder.filePath("columns")).canonicalPath();
+    QTimer::singleShot(0, [this, texts] {
+        form()->openDialog->setDirectory(texts);
+        form()->openDialog->reject();
+    });
+    QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
+
+    QString shown;
+    QTimer::singleShot(0, [this, &shown] {
+        shown = form()->openDialog->directory().canonicalPath();
+        form()->openDialog->reject();
+    });
+    QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
+    QCOMPARE(shown, texts);
+}
+
 void TestOpen::dialogShowsWholeColumns_data()
 {
     QTest::addColumn<QString>("before");
@@ -223,6 +250,103 @@ void TestOpen::dialogShowsWholeColumns()
     });
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QVERIFY2(checked || QTest::currentTestFailed(), "the dialog never showed");
+}
+
+// A person types the path into the file name box, slowly enough for the completion list to
+// come up under it, and presses Return while it is up: the text loads, nothing of the dialog
+// stays on the screen, and the next click, on Play, plays.
+void TestOpen::completionListClosesWithTheDialog()
+{
+    const QString path = writeFile("typed.txt", "typed words");
+    QFileDialog *dialog = form()->openDialog;
+    dialog->setDirectory(folder.path());
+    bool typed = false;
+    QTimer::singleShot(0, dialog, [&] {
+        const auto close = qScopeGuard([&] {
+            if (!typed)
+                dialog->reject();
+        });
+        auto nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameBox);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClicks(nameBox, path, Qt::NoModifier, 40);
+        QAbstractItemView *list = nameBox->completer()->popup();
+        QTRY_VERIFY(list->isVisible());
+        // Keys go to the list while it is up, as they do from a keyboard.
+        QCOMPARE(QApplication::activePopupWidget(), list);
+        typed = true;
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
+    QVERIFY(typed);
+    QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + path);
+
+    const QWidgetList shown = [] {
+        QWidgetList windows;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windows << window;
+        }
+        return windows;
+    }();
+    QCOMPARE(shown, QWidgetList{form()});
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    // The click comes as the window system brings it, through the window: an open popup
+    // would take it first.
+    ui().tbSpeed->setPosition(1000);
+    WordWatcher watcher(ui().lWord);
+    const QPoint play = ui().SpeedButton1->mapTo(form(), ui().SpeedButton1->rect().center());
+    QTest::mouseClick(form()->windowHandle(), Qt::LeftButton, Qt::NoModifier, play);
+    QCOMPARE(watcher.painted, QStringList({"typed", "words"}));
+}
+
+void TestOpen::aRunWritesNoFileButTheSettings_data()
+{
+    QTest::addColumn<bool>("openTheDialog");
+    QTest::addColumn<QByteArray>("configHome"); // under the run's folder
+    QTest::addColumn<QString>("settings");
+    const QString settings = QStringLiteral("config/Tavrik/Zorvane.conf");
+    const QString underHome = QStringLiteral("home/.config/Tavrik/Zorvane.conf");
+    QTest::newRow("dialog not opened") << false << QByteArray("config") << settings;
+    QTest::newRow("dialog opened") << true << QByteArray("config") << settings;
+    // A relative config folder counts for nothing: the settings go to ~/.config.
+    QTest::newRow("relative config folder, dialog not opened") << false << QByteArray("relative") << underHome;
+    QTest::newRow("relative config folder, dialog opened") << true << QByteArray("relative") << underHome;
+}
+
+// The program's one file is its settings: whatever else a run of the window writes into its
+// home, its config folder or the current folder is a fault.
+void TestOpen::aRunWritesNoFileButTheSettings()
+{
+    QFETCH(bool, openTheDialog);
+    QFETCH(QByteArray, configHome);
+    QFETCH(QString, settings);
+    QTemporaryDir root;
+    QTemporaryDir runtime;
+    QVERIFY(root.isValid() && runtime.isValid());
+    const QDir folders(root.path());
+    QVERIFY(folders.mkpath("home") && folders.mkpath("work"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", folders.filePath("home"));
+    environment.insert("XDG_CONFIG_HOME",
+                       configHome == "relative" ? QStringLiteral("config") : folders.filePath(configHome));
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(folders.filePath("work"));
+    run.start(QStringLiteral(ZORVANE_WINDOW_RUN), openTheDialog ? QStringList{"open"} : QStringList{});
+    QVERIFY2(run.waitForFinished(120000), qPrintable(run.errorString()));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+
+    QStringList written;
+    QDirIterator files(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        written << folders.relativeFilePath(files.next());
+    QCOMPARE(written.join(QStringLiteral(", ")), settings);
 }
 
 void TestOpen::loadsTextAndNamesTheFile_data()

@@ -902,6 +902,9 @@ void TestResources::dialogBoxesAreReadable()
         verifyContrast(comboSample(box), ReadableText);
         return;
     }
+    // The heading comes with the folders of the dialog's history; none is kept between runs.
+    if (state == QLatin1String("heading"))
+        dialog->setHistory({dialogFolder.filePath(QStringLiteral("teksty"))});
     box->showPopup();
     QAbstractItemView *list = box->view();
     QVERIFY(QTest::qWaitForWindowExposed(list->window()));

@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -134,7 +136,13 @@ private slots:
     void fileIsWhatQtSettingsWrite();
     void fileWrittenByQtSettingsIsRead();
     void writingOneValueKeepsTheOthers();
-    void saveReplacesACorruptFile();
+    void saveKeepsEveryOtherLine_data();
+    void saveKeepsEveryOtherLine();
+    void saveKeepsACorruptFile_data();
+    void saveKeepsACorruptFile();
+    void fileAtTheBoundIsReadAndKept();
+    void fileBeyondTheBoundIsNeitherReadNorWritten();
+    void unreadableFileIsNeitherReadNorWritten();
     void saveWithoutAFolderFailsAtSpeed_data();
     void saveWithoutAFolderFailsAtSpeed();
     void fullDiskKeepsThePreviousFile();
@@ -271,6 +279,25 @@ void TestSettings::restore_data()
         << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
     QTest::newRow("sign and leading zeros")
         << QByteArray("[General]\nPosition=0020\nSpeed=+700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("lone CR line ends") << QByteArray("[General]\rPosition=20\rSpeed=700\r") << QVariant(700)
+                                       << QVariant(20);
+    QTest::newRow("header in another case")
+        << QByteArray("[general]\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("header with blanks and a comment")
+        << QByteArray("[ General ] ; ours\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("comments after the values")
+        << QByteArray("[General]\nPosition=20 ; in the last text\nSpeed=700;wpm\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("a name twice: the last counts")
+        << QByteArray("[General]\nSpeed=100\nPosition=20\nSpeed=700\n") << QVariant(700) << QVariant(20);
+    QTest::newRow("the group twice") << QByteArray(
+        "[General]\nSpeed=700\n[Window]\nPosition=3\n[General]\nPosition=20\n")
+                                     << QVariant(700) << QVariant(20);
+    QTest::newRow("other groups and values around ours")
+        << QByteArray("; by hand\n[Window]\nWidth=574\n\n[General]\nFont=Tahoma\nPosition=20\nSpeed=700\nVolume=5\n\n"
+                      "[Recent]\nFile=a.txt\n")
+        << QVariant(700) << QVariant(20);
+    QTest::newRow("a group named General, not ours")
+        << QByteArray("[%General]\nPosition=20\nSpeed=700\n") << None << None;
 }
 
 void TestSettings::restore()
@@ -308,14 +335,17 @@ void TestSettings::corruptFile_data()
                                           << None << None;
     QTest::newRow("bytes that are no text in the position")
         << QByteArray("[General]\nPosition=\xFF\xFE\x01\nSpeed=700\n") << QVariant(700) << None;
-    QTest::newRow("a line that is no value")
-        << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << QVariant(700) << None;
     QTest::newRow("a cut header") << QByteArray("[Gene\nPosition=20\nSpeed=700\n") << None << None;
+    // Lines that are no values of ours are passed over, as Qt's settings pass over them.
+    QTest::newRow("a line that is no value")
+        << QByteArray("[General]\nSpeed=700\ngarbage\nPosition=20\n") << QVariant(700) << QVariant(20);
     QTest::newRow("a name that needs escaping")
-        << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << QVariant(700) << None;
-    // Far larger than any file of ours: not read at all.
-    QTest::newRow("huge line") << "[General]\nPosition=20\nSpeed=" + QByteArray(1 << 20, '7') << None << None;
-    QTest::newRow("huge file of good lines") << good + QByteArray("; padding\n").repeated(100000) << None << None;
+        << QByteArray("[General]\nSpeed=700\nSp eed=7\nPosition=20\n") << QVariant(700) << QVariant(20);
+    // Beyond the bound, a file is not read at all; within it, it is read to its end.
+    QTest::newRow("huge line") << "[General]\nPosition=20\nSpeed=" + QByteArray(TRegistry::MaxFileSize, '7') << None
+                               << None;
+    QTest::newRow("large file of good lines")
+        << good + QByteArray("; padding\n").repeated(100000) << QVariant(700) << QVariant(20);
 }
 
 void TestSettings::corruptFile()
@@ -489,11 +519,185 @@ void TestSettings::writingOneValueKeepsTheOthers()
     QCOMPARE(registry.ReadInteger(u"Volume"), 5);
 }
 
-void TestSettings::saveReplacesACorruptFile()
+void TestSettings::saveKeepsEveryOtherLine_data()
 {
-    QVERIFY(writeSettingsFile(randomBytes(1000, 3)));
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // once 640 and 321 are saved
+
+    QTest::newRow("comments, blank lines, other groups")
+        << QByteArray("; by hand\n\n[General]\nPosition=20\nSpeed=700\n\n[Window]\nWidth=574\n")
+        << QByteArray("; by hand\n\n[General]\nPosition=321\nSpeed=640\n\n[Window]\nWidth=574\n");
+    QTest::newRow("other values of the group")
+        << QByteArray("[General]\nFont=Tahoma\nPosition=20\nSpeed=700\nVolume=5\n")
+        << QByteArray("[General]\nFont=Tahoma\nPosition=321\nSpeed=640\nVolume=5\n");
+    QTest::newRow("CR LF line ends") << QByteArray("[General]\r\nPosition=20\r\nSpeed=700\r\n; end\r\n")
+                                     << QByteArray("[General]\r\nPosition=321\r\nSpeed=640\r\n; end\r\n");
+    QTest::newRow("lone CR line ends") << QByteArray("[General]\rPosition=20\rSpeed=700\r")
+                                       << QByteArray("[General]\rPosition=321\rSpeed=640\r");
+    QTest::newRow("no final line break") << QByteArray("[General]\nPosition=20\nSpeed=700")
+                                         << QByteArray("[General]\nPosition=321\nSpeed=640");
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\nPosition=20\nSpeed=700\n")
+                                           << QByteArray("\xEF\xBB\xBF[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("header written otherwise") << QByteArray("[ general ] ; ours\nPosition=20\nSpeed=700\n")
+                                              << QByteArray("[ general ] ; ours\nPosition=321\nSpeed=640\n");
+    QTest::newRow("no header") << QByteArray("Position=20\nSpeed=700\n[Window]\nWidth=574\n")
+                               << QByteArray("Position=321\nSpeed=640\n[Window]\nWidth=574\n");
+    QTest::newRow("blanks and comments around the values")
+        << QByteArray("[General]\n  Speed = 700 ; words per minute\nPosition=\t20\t\n")
+        << QByteArray("[General]\n  Speed = 640 ; words per minute\nPosition=\t321\t\n");
+    QTest::newRow("a name twice: the last is replaced")
+        << QByteArray("[General]\nSpeed=100\nPosition=20\nSpeed=700\n")
+        << QByteArray("[General]\nSpeed=100\nPosition=321\nSpeed=640\n");
+    QTest::newRow("the group twice") << QByteArray("[General]\nSpeed=700\n[Window]\nSpeed=3\n[General]\nPosition=20\n")
+                                     << QByteArray(
+                                            "[General]\nSpeed=640\n[Window]\nSpeed=3\n[General]\nPosition=321\n");
+    QTest::newRow("values that are no integers")
+        << QByteArray("[General]\nPosition=middle\nSpeed=\n") << QByteArray("[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("lines that are no values")
+        << QByteArray("[General]\ngarbage\nSpeed=700\n#Position=1\nNote=\xFF\xFE\x01\n")
+        << QByteArray("[General]\ngarbage\nPosition=321\nSpeed=640\n#Position=1\nNote=\xFF\xFE\x01\n");
+    QTest::newRow("a NUL inside a value") << QByteArray("[General]\nPosition=20\nSpeed=7") + '\0' + "00\n"
+                                          << QByteArray("[General]\nPosition=321\nSpeed=640\n");
+
+    // A missing value gets a line of its own where Qt's settings would list it.
+    QTest::newRow("values missing from the group")
+        << QByteArray("[General]\nFont=Tahoma\nVolume=5\n\n[Window]\nWidth=574\n")
+        << QByteArray("[General]\nFont=Tahoma\nPosition=321\nSpeed=640\nVolume=5\n\n[Window]\nWidth=574\n");
+    QTest::newRow("values missing after the others")
+        << QByteArray("[General]\nAlpha=1\n\n[Window]\nWidth=574\n")
+        << QByteArray("[General]\nAlpha=1\nPosition=321\nSpeed=640\n\n[Window]\nWidth=574\n");
+    QTest::newRow("values missing, CR LF line ends")
+        << QByteArray("[General]\r\nVolume=5\r\n")
+        << QByteArray("[General]\r\nPosition=321\r\nSpeed=640\r\nVolume=5\r\n");
+    QTest::newRow("values missing, no final line break")
+        << QByteArray("[General]\nFont=Tahoma") << QByteArray("[General]\nFont=Tahoma\nPosition=321\nSpeed=640");
+    QTest::newRow("an empty group") << QByteArray("[General]\n[Window]\nWidth=574\n")
+                                    << QByteArray("[General]\nPosition=321\nSpeed=640\n[Window]\nWidth=574\n");
+    QTest::newRow("no group of ours") << QByteArray("; by hand\n[Window]\nSpeed=3\n")
+                                      << QByteArray(
+                                             "; by hand\n[Window]\nSpeed=3\n\n[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("a group named General, not ours")
+        << QByteArray("[%General]\nSpeed=3\n")
+        << QByteArray("[%General]\nSpeed=3\n\n[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("a comment without a final line break")
+        << QByteArray("; by hand") << QByteArray("; by hand\n\n[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("blank lines only") << QByteArray("\n\n") << QByteArray("\n\n[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("only a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBF[General]\nPosition=321\nSpeed=640\n");
+    QTest::newRow("empty file") << QByteArray() << iniFile(640, 321);
+}
+
+void TestSettings::saveKeepsEveryOtherLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QVERIFY(writeSettingsFile(before));
+
     saveSettings(640, 321);
-    QCOMPARE(settingsFile(), iniFile(640, 321));
+
+    QCOMPARE(settingsFile(), after);
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, QVariant(640));
+    QCOMPARE(restored.position, QVariant(321));
+    // Qt's settings read the same values from it.
+    QSettings qt(settingsPath(), QSettings::IniFormat);
+    QCOMPARE(qt.value(QStringLiteral("Speed")).toString(), QStringLiteral("640"));
+    QCOMPARE(qt.value(QStringLiteral("Position")).toString(), QStringLiteral("321"));
+}
+
+// Whether every byte of `part` stands in `whole`, in the same order.
+static bool isKeptIn(const QByteArray &part, const QByteArray &whole)
+{
+    qsizetype at = 0;
+    for (const char byte : part) {
+        at = whole.indexOf(byte, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+void TestSettings::saveKeepsACorruptFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("random bytes") << randomBytes(1000, 3);
+    QTest::newRow("random bytes, more") << randomBytes(5000, 4);
+    QTest::newRow("random bytes after a header") << "[General]\n" + randomBytes(1000, 5);
+    QTest::newRow("UTF-16 text") << utf16WithByteOrderMark(iniFile(700, 20));
+    QTest::newRow("NUL bytes") << QByteArray(64, '\0');
+}
+
+// Bytes that were never a settings file still are what someone keeps there: the values are
+// added to them, and all of them stay.
+void TestSettings::saveKeepsACorruptFile()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(writeSettingsFile(file));
+
+    saveSettings(640, 321);
+
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, QVariant(640));
+    QCOMPARE(restored.position, QVariant(321));
+    const QByteArray after = settingsFile();
+    QVERIFY(isKeptIn(file, after));
+    // At most two value lines, a header and the line breaks before it were added.
+    QVERIFY2(after.size() - file.size() <= qsizetype(strlen("\n\n[General]\nPosition=321\nSpeed=640\n")),
+             qPrintable(QString::number(after.size() - file.size())));
+}
+
+// A file as large as the key reads is read and written, in place; a write that would carry
+// it beyond the bound fails, and leaves it as it was.
+void TestSettings::fileAtTheBoundIsReadAndKept()
+{
+    const QByteArray values = "[General]\nPosition=20\nSpeed=700\n";
+    const QByteArray padding = ';' + QByteArray(TRegistry::MaxFileSize - values.size() - 2, '-') + '\n';
+    QVERIFY(writeSettingsFile(values + padding));
+
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, QVariant(700));
+    QCOMPARE(restored.position, QVariant(20));
+
+    saveSettings(640, 32);
+    const QByteArray saved = "[General]\nPosition=32\nSpeed=640\n" + padding;
+    QCOMPARE(settingsFile(), saved);
+    QCOMPARE(failureOf([] { saveSettings(640, 321); }), QStringLiteral("Failed to set data for 'Position'"));
+    QCOMPARE(settingsFile(), saved);
+}
+
+// A file beyond the bound holds more than anything of ours: the values are not restored,
+// and it is never overwritten. Each save says it failed.
+void TestSettings::fileBeyondTheBoundIsNeitherReadNorWritten()
+{
+    const QByteArray values = "[General]\nPosition=20\nSpeed=700\n";
+    const QByteArray file = values + ';' + QByteArray(TRegistry::MaxFileSize - values.size() - 1, '-') + '\n';
+    QCOMPARE(file.size(), TRegistry::MaxFileSize + 1);
+    QVERIFY(writeSettingsFile(file));
+
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, None);
+    QCOMPARE(restored.position, None);
+    QCOMPARE(failureOf([] { saveSettings(640, 321); }), QStringLiteral("Failed to set data for 'Speed'"));
+    QCOMPARE(settingsFile(), file);
+}
+
+// What cannot be read cannot be kept, so it is not replaced either.
+void TestSettings::unreadableFileIsNeitherReadNorWritten()
+{
+    const QByteArray file = iniFile(700, 20) + "[Window]\nWidth=574\n";
+    QVERIFY(writeSettingsFile(file));
+    QVERIFY(QFile::setPermissions(settingsPath(), QFileDevice::WriteOwner));
+    const auto readable = qScopeGuard([this] { QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner); });
+    if (QFile(settingsPath()).open(QIODevice::ReadOnly))
+        QSKIP("this user reads files without read permission");
+
+    const Restored restored = restoreSettings();
+    QCOMPARE(restored.speed, None);
+    QCOMPARE(restored.position, None);
+    QCOMPARE(failureOf([] { saveSettings(640, 321); }), QStringLiteral("Failed to set data for 'Speed'"));
+    QVERIFY(QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner));
+    QCOMPARE(settingsFile(), file);
 }
 
 void TestSettings::saveWithoutAFolderFailsAtSpeed_data()

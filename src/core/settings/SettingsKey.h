@@ -12,7 +12,7 @@ class SettingsKey
 public:
     virtual ~SettingsKey() = default;
 
-    // False when the key does not exist and cannot (or may not) be created.
+    // False when the key does not exist and cannot (or may not) be created, or cannot be read.
     virtual bool OpenKey(std::u16string_view key, bool canCreate) = 0;
     virtual void CloseKey() = 0;
 
