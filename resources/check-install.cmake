@@ -1,7 +1,8 @@
 # Installs a build tree into an empty prefix and compares what lands there with the files a
 # Linux desktop looks for. Run with cmake -P and
-#   BUILD_DIR, PREFIX, SOURCE_DIR (this folder), APP_ID, DATADIR, BINDIR, and BINARY when the
-#   program itself is part of the build.
+#   BUILD_DIR, PREFIX, SOURCE_DIR (this folder), GENERATED_DIR (its folder in the build, where
+#   the files that name the version are made), APP_ID, DATADIR, MANDIR, BINDIR, and BINARY when
+#   the program itself is part of the build.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -13,10 +14,12 @@ set(icons "${DATADIR}/icons/hicolor")
 set(expected
   "${DATADIR}/applications/${APP_ID}.desktop"
   "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
+  "${MANDIR}/man1/zorvane.1.gz"
   "${icons}/scalable/apps/${APP_ID}.svg")
 set(sources
   "${SOURCE_DIR}/${APP_ID}.desktop"
-  "${SOURCE_DIR}/${APP_ID}.metainfo.xml"
+  "${GENERATED_DIR}/${APP_ID}.metainfo.xml"
+  "${GENERATED_DIR}/zorvane.1.gz"
   "${SOURCE_DIR}/icons/zorvane.svg")
 foreach(size IN ITEMS 16 24 32 48)
   list(APPEND expected "${icons}/${size}x${size}/apps/${APP_ID}.png")

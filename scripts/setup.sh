@@ -4,21 +4,26 @@
 #
 #   sh scripts/setup.sh            the Qt build and its tests
 #   sh scripts/setup.sh windows    the Windows cross build
-#   sh scripts/setup.sh all        both, with Wine to run the Windows suites
+#   sh scripts/setup.sh package    both builds and the tools that pack their release files
+#   sh scripts/setup.sh all        all of these, with Wine to run the Windows suites and the
+#                                  tools that check the release files
 set -eu
 
 linux="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev doctest-dev
   fonts-liberation fonts-wine xvfb xauth desktop-file-utils appstream
   dbus-bin dbus-daemon at-spi2-core python3-pyatspi"
 windows="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 doctest-dev"
+# CPack's Debian packages take their dependencies from dpkg-shlibdeps, which needs file.
+package="dpkg-dev file"
 checks="clang clang-format clang-tidy libclang-rt-14-dev wine wine64 xvfb xauth
-  libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrandr2"
+  libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrandr2 lintian man-db unzip xdotool"
 
 case "${1:-linux}" in
   linux) packages=$linux ;;
   windows) packages=$windows ;;
-  all) packages="$linux $windows $checks" ;;
-  *) echo "usage: setup.sh [linux|windows|all]" >&2; exit 2 ;;
+  package) packages="$linux $windows $package" ;;
+  all) packages="$linux $windows $package $checks" ;;
+  *) echo "usage: setup.sh [linux|windows|package|all]" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -1181,13 +1182,19 @@ TEST_SUITE("resources")
         std::vector<BYTE> block(size);
         REQUIRE(GetFileVersionInfoW(self, 0, size, block.data()));
 
+        // The project's version, as CMake gives it to this suite; a part it leaves out counts 0.
+        unsigned version[4] = {};
+        REQUIRE(std::sscanf(ZORVANE_VERSION, "%u.%u.%u.%u", &version[0], &version[1], &version[2], &version[3]) >= 1);
+        const DWORD high = version[0] << 16 | version[1];
+        const DWORD low = version[2] << 16 | version[3];
+
         VS_FIXEDFILEINFO *fixed = nullptr;
         UINT length = 0;
         REQUIRE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
-        CHECK(fixed->dwFileVersionMS == 0x00010000);
-        CHECK(fixed->dwFileVersionLS == 0);
-        CHECK(fixed->dwProductVersionMS == 0x00010000);
-        CHECK(fixed->dwProductVersionLS == 0);
+        CHECK(fixed->dwFileVersionMS == high);
+        CHECK(fixed->dwFileVersionLS == low);
+        CHECK(fixed->dwProductVersionMS == high);
+        CHECK(fixed->dwProductVersionLS == low);
         CHECK(fixed->dwFileType == VFT_APP);
 
         struct Row
@@ -1196,10 +1203,10 @@ TEST_SUITE("resources")
             const wchar_t *value;
         };
         for (const Row row :
-             {Row{L"FileVersion", L"1.0.0.0"}, Row{L"ProductVersion", L"1.0.0.0"}, Row{L"ProductName", L"Zorvane"},
-              Row{L"CompanyName", L"Tavrik"}, Row{L"FileDescription", L"Speed Reading Lerning Software"},
-              Row{L"Comments", L"Freeware!"}, Row{L"LegalCopyright", L"Copyright (C) 2026 Tavrik"},
-              Row{L"OriginalFilename", L"zorvane.exe"}}) {
+             {Row{L"FileVersion", L"" ZORVANE_VERSION}, Row{L"ProductVersion", L"" ZORVANE_VERSION},
+              Row{L"ProductName", L"Zorvane"}, Row{L"CompanyName", L"Tavrik"},
+              Row{L"FileDescription", L"Speed Reading Lerning Software"}, Row{L"Comments", L"Freeware!"},
+              Row{L"LegalCopyright", L"Copyright (C) 2026 Tavrik"}, Row{L"OriginalFilename", L"zorvane.exe"}}) {
             CAPTURE(toUtf8(u16(row.name)));
             CHECK(u16(versionString(block, row.name)) == u16(row.value));
         }

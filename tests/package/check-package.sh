@@ -1,0 +1,183 @@
+#!/bin/sh
+# Checks the release files that scripts/package.sh leaves in dist/, installing nothing into
+# the machine: the Debian package's files, its fields, lintian's verdict, the desktop entry,
+# metainfo and manual page it carries, its program starting on a virtual X server from the
+# desktop entry's command; and the Windows zip's contents. Part of scripts/test.sh.
+set -eu
+top=$(cd "$(dirname "$0")/../.." && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$top/build/CMakeCache.txt")
+[ -n "$version" ] || { echo "No version in build/CMakeCache.txt: run scripts/package.sh first" >&2; exit 1; }
+deb="$top/dist/zorvane_${version}_amd64.deb"
+zip="$top/dist/zorvane-${version}-win64.zip"
+app_id=org.tavrik.Zorvane
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failed=""
+fail() {
+  echo "FAIL: $*" >&2
+  failed=yes
+}
+# Compares two texts and shows how they differ.
+same() { # what expected actual
+  [ "$2" = "$3" ] && return 0
+  fail "$1 differs from the expected"
+  printf '%s\n' "$2" >"$work/expected"
+  printf '%s\n' "$3" >"$work/actual"
+  diff -u "$work/expected" "$work/actual" | sed 's/^/    /' >&2 || true
+}
+field() { dpkg-deb -f "$deb" "$1"; }
+
+echo "== The Debian package $(basename "$deb")"
+[ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
+
+# The files, and nothing else: the program, what the desktop finds, the manual page and the
+# two files of the package's documentation that Debian asks for. All belong to root, the
+# program alone is executable.
+listing=$(dpkg-deb -c "$deb")
+same "the package's files" "./usr/bin/zorvane
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/zorvane/changelog.gz
+./usr/share/doc/zorvane/copyright
+./usr/share/icons/hicolor/16x16/apps/$app_id.png
+./usr/share/icons/hicolor/24x24/apps/$app_id.png
+./usr/share/icons/hicolor/32x32/apps/$app_id.png
+./usr/share/icons/hicolor/48x48/apps/$app_id.png
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/zorvane.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml" "$(printf '%s\n' "$listing" | awk '$1 !~ /^d/ {print $6}' | sort)"
+same "owners and modes" "" "$(printf '%s\n' "$listing" | awk '
+  $2 != "root/root" { print $6 ": owner " $2 }
+  $1 ~ /^d/ && $1 != "drwxr-xr-x" { print $6 ": mode " $1 }
+  $1 ~ /^-/ && $6 == "./usr/bin/zorvane" && $1 != "-rwxr-xr-x" { print $6 ": mode " $1 }
+  $1 ~ /^-/ && $6 != "./usr/bin/zorvane" && $1 != "-rw-r--r--" { print $6 ": mode " $1 }')"
+
+# The fields a package manager shows; the version is the CMake project's.
+for row in "Package=zorvane" "Version=$version" "Architecture=amd64" "Section=education" "Priority=optional"; do
+  name=${row%%=*}
+  same "the field $name" "${row#*=}" "$(field "$name")"
+done
+field Maintainer | grep -Eq '^[^<>]+ <[^@<> ]+@[^@<> ]+>$' || fail "the maintainer is not a name with an address: $(field Maintainer)"
+description=$(field Description)
+synopsis=$(printf '%s\n' "$description" | head -n 1)
+[ "${#synopsis}" -le 80 ] || fail "the description's first line is longer than 80 characters"
+[ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "the description has no text below its first line"
+
+# Depends comes from dpkg-shlibdeps: every library the program links is there by the package
+# that holds it on this system.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/zorvane >"$work/zorvane"
+depends=$(field Depends)
+echo "Depends: $depends"
+needed=$(readelf -d "$work/zorvane" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "readelf names no library the program needs"
+for library in $needed; do
+  package=$(dpkg -S "*/x86_64-linux-gnu/$library" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$package" ] || { fail "no package of this system holds $library"; continue; }
+  printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -Fxq "$package" ||
+    fail "the program needs $library of $package, which Depends does not name"
+done
+
+echo "== lintian"
+# No error and no warning; the remarks it makes beside them are shown.
+status=0
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian" || true
+[ "$status" -eq 0 ] || fail "lintian finds errors or warnings, or cannot check the package (exit code $status)"
+
+echo "== What the package carries for the desktop"
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop="$root/usr/share/applications/$app_id.desktop"
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+output=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate fails"
+[ -z "$output" ] || fail "desktop-file-validate: $output"
+appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli finds fault with the metainfo"
+
+# The entry starts a program of the package, with the package's icon; the metainfo names both
+# and its newest release is the package's version.
+# Field codes such as %f stand for files given to it; none is given here.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[a-zA-Z]//g')
+program=${exec_line%% *}
+case $program in
+  /*) [ -x "$root$program" ] || fail "Exec names $program, which the package does not hold" ;;
+  *) [ -x "$root/usr/bin/$program" ] || fail "Exec names $program, which is not in the package's /usr/bin" ;;
+esac
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 16x16 24x24 32x32 48x48; do
+  [ -f "$root/usr/share/icons/hicolor/$size/apps/$icon.png" ] || fail "no $size icon named $icon"
+done
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+grep -q "<binary>$program</binary>" "$metainfo" || fail "the metainfo does not provide the binary $program"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+same "the metainfo's newest release" "$version" "$release"
+
+# The manual page renders without a warning and says where the settings live.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/zorvane.1.gz" 2>"$work/man-warnings") ||
+  fail "man cannot render zorvane.1"
+[ -s "$work/man-warnings" ] && fail "man warns: $(cat "$work/man-warnings")"
+printf '%s\n' "$page" | grep -q '^NAME' || fail "the manual page has no NAME section"
+printf '%s\n' "$page" | tr -d '\n ' | grep -q 'Tavrik/Zorvane.conf' || fail "the manual page does not name the settings file"
+
+echo "== The package's program starts from the desktop entry on a virtual X server"
+display_file="$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+while [ ! -s "$display_file" ]; do
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+# The Exec line as a launcher runs it, its program found on the path; the X server, never
+# the test command's offscreen platform; settings in the scratch folder.
+# shellcheck disable=SC2086
+env -u QT_QPA_PLATFORM DISPLAY=":$(cat "$display_file")" XDG_CONFIG_HOME="$work/config" \
+  PATH="$root/usr/bin:$PATH" $exec_line >"$work/program.log" 2>&1 &
+program_pid=$!
+window=""
+for _ in $(seq 150); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  window=$(DISPLAY=":$(cat "$display_file")" xdotool search --onlyvisible --name '^Zorvane$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+if [ -n "$window" ]; then
+  echo "The window \"Zorvane\" is on the screen."
+else
+  fail "the program showed no window called Zorvane within 30 s: $(cat "$work/program.log")"
+fi
+kill "$program_pid" 2>/dev/null || true
+program_pid=""
+
+echo "== The Windows zip $(basename "$zip")"
+if [ -f "$zip" ]; then
+  same "the zip's files" "README.txt
+zorvane.exe" "$(unzip -Z1 "$zip" | sort)"
+  unzip -q -d "$work/zip" "$zip"
+  # The program runs alone: it needs no DLL that Windows does not have.
+  cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DFILES="$work/zip/zorvane.exe" \
+    -P "$top/tests/win32/check-imports.cmake" >/dev/null || fail "zorvane.exe needs a DLL that Windows lacks"
+  x86_64-w64-mingw32-objdump -f "$work/zip/zorvane.exe" | grep -q 'file format pei-x86-64' ||
+    fail "zorvane.exe is not a 64-bit Windows program"
+  readme="$work/zip/README.txt"
+  [ "$(grep -c "$(printf '\r')\$" "$readme")" -eq "$(wc -l <"$readme")" ] ||
+    fail "README.txt has lines that do not end in CR LF"
+  head -n 1 "$readme" | grep -q "^Zorvane $version " || fail "README.txt does not begin with the name and version"
+  grep -q 'HKEY_CURRENT_USER\\Tavrik\\Zorvane' "$readme" || fail "README.txt does not name the settings' registry key"
+else
+  fail "no $zip"
+fi
+
+if [ -n "$failed" ]; then
+  echo "The release files are not as they should be." >&2
+  exit 1
+fi
+echo "The release files are as they should be."
