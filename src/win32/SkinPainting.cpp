@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 namespace SkinPainting {
 
@@ -81,34 +80,23 @@ void thumb(const Skin &skin, HDC context, const RECT &rect, bool hot, bool focus
           Dpi::scaled(2, dpi));
 }
 
-// The ticks at the thumb's centre for every position the control has a tick for.
-void ticks(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
+// The ticks, above or below the thumb or both, as the bar's style has them.
+void ticks(const Skin &skin, HDC context, const TrackBar &bar, UINT dpi)
 {
-    const HWND bar = draw.hdr.hwndFrom;
-    RECT thumbRect{}, channelRect{};
-    SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumbRect));
-    SendMessageW(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channelRect));
-    const int half = (thumbRect.right - thumbRect.left) / 2;
-    std::vector<int> xs = {channelRect.left + half, channelRect.right - half};
-    const auto inner = static_cast<int>(SendMessageW(bar, TBM_GETNUMTICS, 0, 0)) - 2;
-    for (int tick = 0; tick < inner; ++tick) {
-        const auto x = static_cast<int>(SendMessageW(bar, TBM_GETTICPOS, static_cast<WPARAM>(tick), 0));
-        if (x >= 0)
-            xs.push_back(x);
-    }
-    const LONG style = GetWindowLongW(bar, GWL_STYLE);
+    const RECT thumb = bar.thumbRect();
+    const LONG style = GetWindowLongW(bar.handle(), GWL_STYLE);
     const bool above = (style & TBS_TOP) || (style & TBS_BOTH);
     const bool below = !(style & TBS_TOP) || (style & TBS_BOTH);
     const int gap = Dpi::scaled(1, dpi), length = Dpi::scaled(3, dpi), width = std::max(1, Dpi::scaled(1, dpi));
     const GdiHandle<HBRUSH> brush(CreateSolidBrush(skin["tick"]));
-    for (const int x : xs) {
+    for (const int x : bar.tickPlaces()) {
         if (above) {
-            const RECT mark{x, thumbRect.top - gap - length, x + width, thumbRect.top - gap};
-            FillRect(draw.hdc, &mark, brush.get());
+            const RECT mark{x, thumb.top - gap - length, x + width, thumb.top - gap};
+            FillRect(context, &mark, brush.get());
         }
         if (below) {
-            const RECT mark{x, thumbRect.bottom + gap, x + width, thumbRect.bottom + gap + length};
-            FillRect(draw.hdc, &mark, brush.get());
+            const RECT mark{x, thumb.bottom + gap, x + width, thumb.bottom + gap + length};
+            FillRect(context, &mark, brush.get());
         }
     }
 }
@@ -247,25 +235,24 @@ void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT d
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
+// Each part where the bar's values put it, not where the control has it (TrackBar.h).
+bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, const TrackBar &bar, UINT dpi)
 {
     switch (draw.dwItemSpec) {
     case TBCD_CHANNEL: {
-        RECT thumbRect{};
-        SendMessageW(draw.hdr.hwndFrom, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumbRect));
+        const RECT thumb = bar.thumbRect();
         RECT done = draw.rc, rest = draw.rc;
-        done.right = rest.left = std::clamp((thumbRect.left + thumbRect.right) / 2, draw.rc.left, draw.rc.right);
+        done.right = rest.left = std::clamp((thumb.left + thumb.right) / 2, draw.rc.left, draw.rc.right);
         channel(skin, draw.hdc, rest, "channel.rest", dpi);
         if (done.right > done.left)
             channel(skin, draw.hdc, done, "channel.done", dpi);
         return true;
     }
     case TBCD_THUMB:
-        thumb(skin, draw.hdc, draw.rc, draw.uItemState & (CDIS_HOT | CDIS_SELECTED), GetFocus() == draw.hdr.hwndFrom,
-              dpi);
+        thumb(skin, draw.hdc, bar.thumbRect(), bar.thumbHot(), GetFocus() == bar.handle(), dpi);
         return true;
     case TBCD_TICS:
-        ticks(skin, draw, dpi);
+        ticks(skin, draw.hdc, bar, dpi);
         return true;
     default:
         return false;

@@ -2,6 +2,7 @@
 
 #include "Handles.h"
 #include "StyleManager.h"
+#include "TrackBar.h"
 
 #include <windows.h>
 
@@ -33,7 +34,7 @@ GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi);
 void word(const Skin &skin, HWND label, HDC context, HBITMAP pane);
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi);
 // One part of a track bar (its custom draw's item), true when it was painted here.
-bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi);
+bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, const TrackBar &bar, UINT dpi);
 void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi);
 
 } // namespace SkinPainting

@@ -169,6 +169,8 @@ void TForm8::bindControls()
     ui.SpeedButton2.attach(control(ControlId::SpeedButton2), command(u"akPause"));
 
     if (m_skin != nullptr) {
+        ui.tbM.setCustomDrawn(true);
+        ui.tbSpeed.setCustomDrawn(true);
         ui.lWord.setPainter(
             [this](HWND window, HDC context) { SkinPainting::word(*m_skin, window, context, m_wordPane.get()); });
         ui.sb1.setPainter(
@@ -359,10 +361,10 @@ LRESULT TForm8::onNotify(LPARAM lParam)
         SkinPainting::button(*m_skin, draw, button->glyph(), m_dpi);
         return CDRF_SKIPDEFAULT;
     }
-    if (trackBarOf(header.hwndFrom) != nullptr) {
+    if (const TrackBar *bar = trackBarOf(header.hwndFrom)) {
         if (draw.dwDrawStage == CDDS_PREPAINT)
             return CDRF_NOTIFYITEMDRAW;
-        if (draw.dwDrawStage == CDDS_ITEMPREPAINT && SkinPainting::trackBarPart(*m_skin, draw, m_dpi))
+        if (draw.dwDrawStage == CDDS_ITEMPREPAINT && SkinPainting::trackBarPart(*m_skin, draw, *bar, m_dpi))
             return CDRF_SKIPDEFAULT;
     }
     return CDRF_DODEFAULT;
