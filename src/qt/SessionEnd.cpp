@@ -101,9 +101,10 @@ bool SessionEnd::eventFilter(QObject *watched, QEvent *event)
 }
 
 // A second request, while the first still waits for the user to answer a failed save's
-// box, ends that box's loop with the others.
+// box, ends that box's loop with the others. A window that has closed has saved.
 void SessionEnd::end()
 {
-    reported([this] { m_form.endRequested(); })();
+    if (m_form.isVisible())
+        reported([this] { m_form.endRequested(); })();
     QCoreApplication::exit(0);
 }

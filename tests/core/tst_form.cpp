@@ -391,6 +391,16 @@ TEST_SUITE("MainForm: ending from outside the window")
         CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
     }
 
+    TEST_CASE_FIXTURE(Window, "an end request while the close's failed save is reported saves nothing more")
+    {
+        start();
+        registry.openFails = true;
+        errors.whileShown = [this] { form.endRequested(); };
+        CHECK(form.closeRequested());
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+        CHECK(errors.texts() == Texts{u"Failed to set data for 'Speed'"});
+    }
+
     TEST_CASE_FIXTURE(Window, "a failed save at the end is reported once and the window closes all the same")
     {
         start();

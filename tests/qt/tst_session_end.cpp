@@ -5,6 +5,8 @@
 #include "SessionEnd.h"
 #include "WindowTestSupport.h"
 
+#include <QPointer>
+
 #include <csignal>
 #include <utility>
 
@@ -66,8 +68,9 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || (!texts.isEmpty() && texts.constLast() == box->text()))
+            if (!box || box == m_last)
                 return;
+            m_last = box;
             texts << box->text();
             if (auto action = std::exchange(m_whenOpen, nullptr))
                 action();
@@ -80,6 +83,7 @@ public:
 private:
     QTimer m_timer;
     std::function<void()> m_whenOpen;
+    QPointer<QMessageBox> m_last;
 };
 
 } // namespace
@@ -101,6 +105,7 @@ private slots:
     void endWhileIdleClosesAtOnce();
     void endClosesAnOpenBoxToo();
     void secondSignalEndsAFailedSavesBox();
+    void signalDuringTheClosesFailedSaveSavesNoMore();
     void ignoredSignalsStayIgnoredAndHandlersAreGivenBack();
 
 private:
@@ -214,6 +219,21 @@ void TestSessionEnd::secondSignalEndsAFailedSavesBox()
     BoxWatcher boxes([] { raiseSignal(SIGTERM); });
 
     QCOMPARE(runMainLoop([] { raiseSignal(SIGTERM); }), 0);
+
+    QCOMPARE(boxes.texts, QStringList({"Failed to set data for 'Speed'"}));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!form()->isVisible());
+}
+
+// The user's close is saving, and its failure's box waits for an answer: the signal ends
+// the box and the program, with no second save and no second box.
+void TestSessionEnd::signalDuringTheClosesFailedSaveSavesNoMore()
+{
+    SessionEnd sessionEnd(*form());
+    fixture.blockSettings();
+    BoxWatcher boxes([] { raiseSignal(SIGTERM); });
+
+    QCOMPARE(runMainLoop([this] { form()->close(); }), 0);
 
     QCOMPARE(boxes.texts, QStringList({"Failed to set data for 'Speed'"}));
     QVERIFY(!QApplication::activeModalWidget());

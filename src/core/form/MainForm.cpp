@@ -41,12 +41,15 @@ void MainForm::FormClose()
     SettingsStore::save(m_toolkit.registry, tbSpeed->Position(), tbM->Position());
 }
 
+// An end request that comes while the save runs (its failure's report waits for the user)
+// finds the close saving already.
 bool MainForm::closeRequested()
 {
-    if (!m_closeSaved)
-        saveReported();
-    if (isPlaying()) {
+    if (!m_closeSaved) {
         m_closeSaved = true;
+        saveReported();
+    }
+    if (isPlaying()) {
         m_state.StopPressed = true;
         return false;
     }
