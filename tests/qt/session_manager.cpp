@@ -167,6 +167,12 @@ void reportEnd(int status)
 
 } // namespace
 
+// Under the leak checker: libICE keeps its protocols' and connections' memory to the end.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libICE.so\n";
+}
+
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
@@ -228,6 +234,7 @@ int main(int argc, char *argv[])
         int status = 0;
         if (waitpid(program, &status, WNOHANG) == program) {
             reportEnd(status);
+            IceFreeListenObjs(listenerCount, listeners);
             return 0;
         }
     }

@@ -52,6 +52,7 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
     return true;
 }
 
+#ifdef ZORVANE_SESSION_MANAGER
 // The session manager's lines as they come, and the commands it is sent.
 class SessionManager
 {
@@ -62,6 +63,7 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings);
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), leakSuppressions(settings, environment));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setChildProcessModifier(defaultSignals);
@@ -94,9 +96,21 @@ public:
     QStringList seen() const { return m_seen; }
 
 private:
+    // Under the leak checker: the system's D-Bus library, which Qt's X11 platform loads, keeps
+    // its connection's memory to the end; the program's exit code must not depend on it.
+    static QString leakSuppressions(const QString &folder, const QProcessEnvironment &environment)
+    {
+        QFile file(folder + QStringLiteral("/leaks.supp"));
+        if (!file.open(QIODevice::WriteOnly) || file.write("leak:libdbus-1.so\n") < 0)
+            qFatal("cannot write the leak suppressions");
+        const QString given = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        return (given.isEmpty() ? QString() : given + u':') + QStringLiteral("suppressions=") + file.fileName();
+    }
+
     QProcess m_process;
     QStringList m_seen;
 };
+#endif
 
 } // namespace
 
