@@ -11,7 +11,7 @@ set -eu
 
 linux="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev doctest-dev
   fonts-liberation fonts-wine xvfb xauth desktop-file-utils appstream
-  dbus-bin dbus-daemon at-spi2-core python3-pyatspi"
+  dbus-bin dbus-daemon at-spi2-core python3-pyatspi libsm-dev"
 windows="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 doctest-dev"
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps, which needs file.
 package="dpkg-dev file"

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Identity.h"
+#include "SessionEnd.h"
 #include "StyleManager.h"
 #include "fmMain.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"));
 
     TForm8 Form8;
+    SessionEnd sessionEnd(Form8);
     Form8.show();
     return application.exec();
 }

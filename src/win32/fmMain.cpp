@@ -296,6 +296,12 @@ LRESULT TForm8::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         onClose();
         return 0;
+    case WM_QUERYENDSESSION:
+        onQueryEndSession();
+        return TRUE;
+    case WM_ENDSESSION:
+        onEndSession(wParam != FALSE);
+        return 0;
     case WM_DESTROY:
         onDestroy();
         return 0;
@@ -405,6 +411,21 @@ void TForm8::onClose()
 {
     if (closeRequested())
         DestroyWindow(m_window);
+}
+
+// The session may end without a close: the settings are saved now, and the program goes on
+// until it ends, or until the end is called off.
+void TForm8::onQueryEndSession()
+{
+    commitSettings();
+}
+
+// The system may end the process as soon as this returns: the settings are saved by then.
+// A playback ends after the word on display, and the window then closes.
+void TForm8::onEndSession(bool ending)
+{
+    if (ending)
+        endRequested();
 }
 
 void TForm8::onDestroy()

@@ -125,6 +125,8 @@ private:
     LRESULT onControlColour(UINT message, HDC context, HWND control);
     bool onEraseBackground(HDC context);
     void onClose();
+    void onQueryEndSession();
+    void onEndSession(bool ending);
     void onDestroy();
     void onActivate(WPARAM wParam);
     void onSetFocus();

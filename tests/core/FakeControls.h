@@ -248,7 +248,11 @@ public:
     void showError(std::u16string_view text, Button button) override
     {
         shown.push_back({std::u16string(text), button});
+        if (whileShown)
+            whileShown();
     }
+
+    std::function<void()> whileShown; // what happens while the box waits for its answer
 
     std::vector<std::u16string> texts() const
     {

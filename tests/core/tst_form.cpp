@@ -338,6 +338,130 @@ TEST_SUITE("MainForm: closing")
     }
 }
 
+TEST_SUITE("MainForm: ending from outside the window")
+{
+    TEST_CASE_FIXTURE(Window, "an end request saves once and closes the window, however often it comes")
+    {
+        start();
+        tbSpeed.setPosition(480);
+        tbM.setPosition(40);
+        form.endRequested();
+        form.endRequested();
+
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+        CHECK(registry.callsOf(u"WriteInteger Position") == 1);
+        CHECK(registry.values[u"Speed"] == 480);
+        CHECK(registry.values[u"Position"] == 40);
+        CHECK(window.closes == 1);
+        CHECK(window.accepted == std::vector<bool>{true});
+        CHECK(form.isEnding());
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "an end request during playback saves once, ends it after the word, then closes")
+    {
+        m1.setText(u"one two three four");
+        std::vector<bool> closeAnswers;
+        loop.whileShowing(u"two", [&] {
+            form.endRequested();
+            form.endRequested();
+            closeAnswers.push_back(form.closeRequested()); // the close box as well
+        });
+        form.akPlayExecute();
+
+        CHECK(lWord.painted() == Texts{u"one", u"two"});
+        CHECK(closeAnswers == std::vector<bool>{false});
+        CHECK_FALSE(form.isPlaying());
+        CHECK(window.closes == 1);
+        CHECK(window.accepted == std::vector<bool>{true});
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+        CHECK(registry.values[u"Position"] == 8); // the space after two
+    }
+
+    TEST_CASE_FIXTURE(FastWindow, "an end request after a close during playback saves nothing more")
+    {
+        m1.setText(u"one two three four");
+        loop.whileShowing(u"two", [&] {
+            CHECK_FALSE(form.closeRequested());
+            form.endRequested();
+        });
+        form.akPlayExecute();
+
+        CHECK(lWord.painted() == Texts{u"one", u"two"});
+        CHECK(window.closes == 1);
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+    }
+
+    TEST_CASE_FIXTURE(Window, "an end request while the close's failed save is reported saves nothing more")
+    {
+        start();
+        registry.openFails = true;
+        errors.whileShown = [this] { form.endRequested(); };
+        CHECK(form.closeRequested());
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 1);
+        CHECK(errors.texts() == Texts{u"Failed to set data for 'Speed'"});
+    }
+
+    TEST_CASE_FIXTURE(Window, "a failed save at the end is reported once and the window closes all the same")
+    {
+        start();
+        registry.openFails = true;
+        form.endRequested();
+        form.endRequested();
+        CHECK(errors.texts() == Texts{u"Failed to set data for 'Speed'"});
+        CHECK(window.closes == 1);
+    }
+
+    TEST_CASE_FIXTURE(Window, "a commit saves and the program goes on; the end after it saves only what changed")
+    {
+        struct Row
+        {
+            const char *name;
+            bool commitFails;
+            bool endFails;
+            int positionAfterCommit; // 0: the position stays
+            int saves;               // attempts, the commit's included
+            Texts reported;
+        };
+        const Row rows[] = {
+            {"nothing changed since the commit", false, false, 0, 1, {}},
+            {"the position moved since the commit", false, false, 41, 2, {}},
+            {"the commit failed", true, false, 0, 2, {}},
+            {"the commit and the end failed", true, true, 0, 2, {u"Failed to set data for 'Speed'"}},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                start();
+                tbM.setPosition(40);
+                registry.openFails = row.commitFails;
+                form.commitSettings();
+                CHECK(errors.shown.empty());
+                CHECK(window.closes == 0);
+                CHECK_FALSE(form.isEnding());
+
+                if (row.positionAfterCommit != 0)
+                    tbM.setPosition(row.positionAfterCommit);
+                registry.openFails = row.endFails;
+                form.endRequested();
+                CHECK(registry.callsOf(u"WriteInteger Speed") == row.saves);
+                CHECK(errors.texts() == row.reported);
+                CHECK(window.closes == 1);
+                if (!row.endFails)
+                    CHECK(registry.values[u"Position"]
+                          == (row.positionAfterCommit != 0 ? row.positionAfterCommit : 40));
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(Window, "a close after a commit saves, as every close does")
+    {
+        start();
+        form.commitSettings();
+        CHECK(form.closeRequested());
+        CHECK(registry.callsOf(u"WriteInteger Speed") == 2);
+    }
+}
+
 TEST_SUITE("MainForm: opening a file")
 {
     const std::u16string Path = u"/home/ewa/Teksty/Zażółć gęślą.txt";

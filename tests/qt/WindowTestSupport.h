@@ -1,8 +1,8 @@
 #pragma once
 
 // What the window suites share: the window's widgets found by name, a scripted file
-// chooser, a reader of modal boxes that fails instead of hanging, and a watcher of the
-// words the word display paints.
+// chooser, a reader of modal boxes that fails instead of hanging, a watcher of the words
+// the word display paints, and a counter of the settings file's writes.
 
 #include "Commands.h"
 #include "Controls.h"
@@ -24,6 +24,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 inline QString qs(std::u16string_view text)
 {
@@ -136,6 +139,8 @@ public:
     ~WordWatcher() override { m_label->removeEventFilter(this); }
 
     void after(const QString &word, std::function<void()> action) { m_actions[word] = std::move(action); }
+    // Runs an action once, at once, as the word is painted: before the word's wait begins.
+    void whilePainting(const QString &word, std::function<void()> action) { m_now[word] = std::move(action); }
 
     QStringList painted;
 
@@ -151,12 +156,55 @@ protected:
             QTimer::singleShot(0, this, std::move(action->second));
             m_actions.erase(action);
         }
+        if (auto action = m_now.find(word); action != m_now.end()) {
+            const auto run = std::move(action->second);
+            m_now.erase(action);
+            run();
+        }
         return false;
     }
 
 private:
     QLabel *m_label;
     std::map<QString, std::function<void()>> m_actions;
+    std::map<QString, std::function<void()>> m_now;
+};
+
+// Counts the writes of the settings file "Zorvane.conf" in a folder, from its creation on.
+// Each value written replaces the whole file, so one save of Speed and Position is two. A
+// write puts a whole new file in place: it comes as the file's creation (a link of the
+// written file) or as a rename onto it.
+class SettingsWrites
+{
+public:
+    explicit SettingsWrites(const QString &folder)
+        : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_watch < 0
+            || inotify_add_watch(m_watch, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE) < 0)
+            qFatal("cannot watch the settings folder %s", qPrintable(folder));
+    }
+    ~SettingsWrites() { close(m_watch); }
+    SettingsWrites(const SettingsWrites &) = delete;
+    SettingsWrites &operator=(const SettingsWrites &) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(m_watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && qstrcmp(event->name, "Zorvane.conf") == 0)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_watch;
+    int m_count = 0;
 };
 
 // A shown window with its settings in a folder of its own, made afresh for each test.

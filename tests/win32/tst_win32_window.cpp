@@ -201,6 +201,49 @@ private:
     std::map<std::string, std::function<void()>> m_actions;
 };
 
+// Sends a message to a window from a thread of its own, as the system does at the end of a
+// session: the message reaches the window in the next pump of the window's thread. Once made,
+// the message waits there; `answered` runs on the sending thread once the window has answered.
+class SentFromAnotherThread
+{
+public:
+    SentFromAnotherThread(HWND window, UINT message, WPARAM wParam, std::function<void(LRESULT)> answered)
+        : m_window(window)
+        , m_message(message)
+        , m_wParam(wParam)
+        , m_answered(std::move(answered))
+        , m_thread(CreateThread(nullptr, 0, &SentFromAnotherThread::run, this, 0, nullptr))
+    {
+        REQUIRE(m_thread != nullptr);
+        for (int waited = 0; (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) == 0 && waited < 5000; ++waited)
+            Sleep(1);
+    }
+    ~SentFromAnotherThread()
+    {
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+    }
+    SentFromAnotherThread(const SentFromAnotherThread &) = delete;
+    SentFromAnotherThread &operator=(const SentFromAnotherThread &) = delete;
+
+private:
+    static DWORD WINAPI run(void *self)
+    {
+        auto &sent = *static_cast<SentFromAnotherThread *>(self);
+        DWORD_PTR result = 0;
+        // A window that never pumps again would keep the suite waiting forever.
+        if (SendMessageTimeoutW(sent.m_window, sent.m_message, sent.m_wParam, 0, SMTO_NORMAL, 10000, &result))
+            sent.m_answered(static_cast<LRESULT>(result));
+        return 0;
+    }
+
+    HWND m_window;
+    UINT m_message;
+    WPARAM m_wParam;
+    std::function<void(LRESULT)> m_answered;
+    HANDLE m_thread;
+};
+
 // A shown window on a scripted registry key, made afresh for each test.
 struct Window
 {
@@ -956,6 +999,104 @@ TEST_CASE("a failed save during playback is reported once and the window still c
     REQUIRE(window.reports.boxes.size() == 1);
     CHECK(narrow(window.reports.boxes[0].title) == "Zorvane");
     CHECK(window.reports.boxes[0].button == ErrorReport::Button::Ok);
+}
+
+TEST_CASE("the end of the session saves the settings by the time WM_ENDSESSION returns, once, and ends the program")
+{
+    Window window({{u"Speed", 480}, {u"Position", 40}});
+    window.slide(ControlId::tbSpeed, 700);
+    const HWND form = window.form->handle();
+
+    SUBCASE("asked first, then ended")
+    {
+        CHECK(SendMessageW(form, WM_QUERYENDSESSION, 0, 0) == TRUE);
+        CHECK(window.key.writes == 2);
+        CHECK(IsWindow(form)); // the end may yet be called off
+        SendMessageW(form, WM_ENDSESSION, TRUE, 0);
+        CHECK(window.key.writes == 2); // nothing changed since the question
+    }
+    SUBCASE("ended without being asked")
+    {
+        SendMessageW(form, WM_ENDSESSION, TRUE, 0);
+        CHECK(window.key.writes == 2);
+    }
+    SUBCASE("a change between the question and the end is saved as well")
+    {
+        SendMessageW(form, WM_QUERYENDSESSION, 0, 0);
+        window.slide(ControlId::tbSpeed, 900);
+        SendMessageW(form, WM_ENDSESSION, TRUE, 0);
+        CHECK(window.key.writes == 4);
+    }
+    const int writes = window.key.writes;
+    CHECK(window.key.values[u"Speed"] == window.position(ControlId::tbSpeed));
+    CHECK(window.key.values[u"Position"] == 40);
+    CHECK(runMainLoop(*window.form) == 0);
+    CHECK_FALSE(IsWindow(form));
+    CHECK(window.key.writes == writes);
+    CHECK(window.reports.boxes.empty());
+}
+
+TEST_CASE("an end of the session called off leaves the program as it was")
+{
+    Window window;
+    const HWND form = window.form->handle();
+    CHECK(SendMessageW(form, WM_QUERYENDSESSION, 0, 0) == TRUE);
+    SendMessageW(form, WM_ENDSESSION, FALSE, 0);
+    pump(*window.form);
+    CHECK(IsWindow(form));
+    CHECK_FALSE(takeQuit());
+    CHECK(window.key.writes == 2);
+    SendMessageW(form, WM_CLOSE, 0, 0); // the user's close saves, as every close does
+    CHECK(window.key.writes == 4);
+}
+
+TEST_CASE("the end of the session during playback comes after the word on display, saved when it is answered")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.typeText(u"one two three four");
+    const HWND form = window.form->handle();
+    WordWatcher watcher(window[ControlId::lWord]);
+    int writesWhenAnswered = -1;
+    std::unique_ptr<SentFromAnotherThread> end;
+    watcher.after("two", [&] {
+        end = std::make_unique<SentFromAnotherThread>(form, WM_ENDSESSION, TRUE,
+                                                      [&](LRESULT) { writesWhenAnswered = window.key.writes; });
+    });
+    window.click(ControlId::SpeedButton1);
+    end.reset();
+
+    CHECK(watcher.painted == std::vector<std::string>{"one", "two"});
+    CHECK(writesWhenAnswered == 2);
+    CHECK(window.key.values[u"Position"] == 8); // the space after two
+    CHECK(window.key.values[u"Speed"] == 1000);
+    CHECK(runMainLoop(*window.form) == 0);
+    CHECK_FALSE(IsWindow(form));
+    CHECK(window.key.writes == 2);
+}
+
+TEST_CASE("the question whether the session may end saves and lets the playback go on")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    window.typeText(u"one two three four");
+    const HWND form = window.form->handle();
+    WordWatcher watcher(window[ControlId::lWord]);
+    LRESULT answer = 0;
+    std::unique_ptr<SentFromAnotherThread> question;
+    watcher.after("two", [&] {
+        question = std::make_unique<SentFromAnotherThread>(form, WM_QUERYENDSESSION, 0,
+                                                           [&](LRESULT result) { answer = result; });
+    });
+    window.click(ControlId::SpeedButton1);
+    question.reset();
+
+    CHECK(answer == TRUE);
+    CHECK(watcher.painted == std::vector<std::string>{"one", "two", "three", "four"});
+    CHECK(window.key.writes == 2);
+    CHECK(window.key.values[u"Position"] == 8);
+    CHECK(IsWindow(form));
+    CHECK_FALSE(takeQuit());
 }
 
 TEST_CASE("settings come back at start and are saved at close")

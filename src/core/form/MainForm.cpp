@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Failure.h"
 #include "SettingsStore.h"
 #include "SpeedValues.h"
 
@@ -40,23 +41,59 @@ void MainForm::FormClose()
     SettingsStore::save(m_toolkit.registry, tbSpeed->Position(), tbM->Position());
 }
 
-// A settings folder that cannot be written must not make the program impossible to leave.
+// An end request that comes while the save runs (its failure's report waits for the user)
+// finds the close saving already.
 bool MainForm::closeRequested()
 {
-    if (!m_closeWhenStopped) {
-        try {
-            FormClose();
-        } catch (...) {
-            m_toolkit.errorReport.reportCurrentException();
-        }
+    if (!m_closeSaved) {
+        m_closeSaved = true;
+        saveReported();
     }
     if (isPlaying()) {
-        m_closeWhenStopped = true;
         m_state.StopPressed = true;
         return false;
     }
-    m_closeWhenStopped = false;
+    m_closeSaved = false;
     return true;
+}
+
+void MainForm::commitSettings()
+{
+    try {
+        FormClose();
+        m_committed = settings();
+    } catch (const Failure &) {
+        m_committed.reset();
+    }
+}
+
+void MainForm::endRequested()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (!m_closeSaved && m_committed != settings())
+        saveReported();
+    m_closeSaved = true;
+    if (isPlaying())
+        m_state.StopPressed = true; // the window closes once the playback has returned
+    else
+        m_toolkit.window.Close();
+}
+
+// A settings folder that cannot be written must not make the program impossible to leave.
+void MainForm::saveReported()
+{
+    try {
+        FormClose();
+    } catch (...) {
+        m_toolkit.errorReport.reportCurrentException();
+    }
+}
+
+MainForm::Settings MainForm::settings() const
+{
+    return {tbSpeed->Position(), tbM->Position()};
 }
 
 void MainForm::m1Change()
@@ -100,7 +137,7 @@ void MainForm::akPlayExecute()
         ~Ended() { loop.playbackEnded(); }
     } ended{m_toolkit.loop};
     m_playback.akPlayExecute();
-    if (m_closeWhenStopped)
+    if (m_closeSaved)
         m_toolkit.window.Close();
 }
 

@@ -8,6 +8,7 @@
 #include "SettingsKey.h"
 #include "TextDecoding.h"
 
+#include <optional>
 #include <string>
 
 // The main window's handlers, written once for every toolkit. The toolkit's window class
@@ -49,6 +50,17 @@ public:
     // playback runs it may not: the playback ends after the current word, and then the
     // window closes without saving again.
     bool closeRequested();
+    // The session may be about to end, without a close (the session manager asks for the
+    // program's data, the system asks whether it may end the session): saves the settings,
+    // and the program goes on. A failure is not reported here: the end request that follows
+    // saves again and reports it.
+    void commitSettings();
+    // The program is told to end from outside its window: a signal, the end of the session.
+    // Saves the settings, unless the last commit saved these very values, and closes the
+    // window, after the word on display when a playback runs. Only the first request counts:
+    // the settings are saved once.
+    void endRequested();
+    bool isEnding() const { return m_ending; }
 
     void m1Change();
     void tbSpeedChange();
@@ -76,12 +88,24 @@ private:
     void pumpEvents() override;
 
     void restorePosition(int stored);
+    void saveReported();
+
+    // What a save writes.
+    struct Settings
+    {
+        int speed;
+        int position;
+        bool operator==(const Settings &) const = default;
+    };
+    Settings settings() const;
 
     Toolkit m_toolkit;
     PlaybackState m_state; // PosM, StopPressed and Delay
     Playback m_playback;
     Pacer m_pacer;
-    bool m_closeWhenStopped = false;
+    bool m_closeSaved = false; // the close under way has saved: the one after the playback does not
+    bool m_ending = false;
+    std::optional<Settings> m_committed;
 };
 
 // The window's commands: name, caption, glyph in the image list, handler.
