@@ -107,15 +107,19 @@ inline std::string blankLines(std::ptrdiff_t lines)
     return std::string(std::size_t(lines), '\n');
 }
 
-// Lines of `length` letters, as many as `maxUnits` code units hold.
+// Lines of `length` letters, as many as `maxUnits` code units hold (a line break counting 2).
 inline std::string longestLines(std::ptrdiff_t maxUnits, std::ptrdiff_t length)
 {
     std::string out;
-    const std::string line = repeated('x', length) + '\n';
-    while (std::ptrdiff_t(out.size() + line.size()) <= maxUnits)
-        out += line;
-    if (!out.empty())
-        out.pop_back();
+    std::ptrdiff_t units = 0;
+    while (units + (units > 0 ? 2 : 0) + length <= maxUnits) {
+        if (units > 0) {
+            out += '\n';
+            units += 2;
+        }
+        out += repeated('x', length);
+        units += length;
+    }
     return out;
 }
 
