@@ -110,21 +110,22 @@ void Memo::textChanged()
         m_changed();
 }
 
-bool Memo::fits(std::u16string_view typed) const
+InsertionPoint Memo::selection() const
 {
     DWORD start = 0, end = 0;
     SendMessageW(m_window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const InsertionPoint at = insertionPoint(Text(), std::ptrdiff_t(start), std::ptrdiff_t(end));
-    return fittingLength(typed, at, capacity()) == std::ptrdiff_t(typed.size());
+    return insertionPoint(Text(), std::ptrdiff_t(start), std::ptrdiff_t(end));
+}
+
+bool Memo::fits(std::u16string_view typed) const
+{
+    return fittingLength(typed, selection(), capacity()) == std::ptrdiff_t(typed.size());
 }
 
 void Memo::paste()
 {
     std::u16string pasted = withCrLf(clipboardText(m_window));
-    DWORD start = 0, end = 0;
-    SendMessageW(m_window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    pasted.resize(std::size_t(
-        fittingLength(pasted, insertionPoint(Text(), std::ptrdiff_t(start), std::ptrdiff_t(end)), capacity())));
+    pasted.resize(std::size_t(fittingLength(pasted, selection(), capacity())));
     if (!pasted.empty())
         SendMessageW(m_window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide(pasted)));
 }

@@ -44,6 +44,8 @@ public:
     bool onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 private:
+    // The text around the selection, once the selection is taken out.
+    InsertionPoint selection() const;
     // Whether `typed` goes in whole in place of the selection.
     bool fits(std::u16string_view typed) const;
     // The clipboard's text in place of the selection, as much of it as fits.
