@@ -26,6 +26,7 @@
 #include "QtStrings.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
+#include "TextShapes.h"
 #include "fmMain.h"
 
 #include <QApplication>
@@ -42,9 +43,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <iterator>
-#include <limits>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -67,94 +66,10 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
-// UTF-8 prose with bare LF line breaks, lines of at most `width` bytes (or one word), a
-// blank line every eighth line. It stops at `bytes` bytes, or once its text (LF counting 2) reaches `units`
-// code units, whichever comes first, padded with spaces to hit the mark exactly; or
-// before its line `lines + 1` begins, unpadded.
-QByteArray prose(qsizetype bytes, qsizetype units, int width, qsizetype lines = std::numeric_limits<qsizetype>::max())
-{
-    static const char *const words[] = {
-        "the",    "reader", "follows",   "each",   "word",     "and",     "a",        "sentence",
-        "ends",   "speed",  "comes",     "with",   "practice", "eyes",    "move",     "less",
-        "page",   "line",   "of",        "to",     "czytanie", "szybkie", "słowo",    "każde",
-        "zdanie", "oko",    "ćwiczenie", "źródło", "żółw",     "tekst",   "prędkość", "naprzód",
-    };
-    constexpr quint32 wordCount = quint32(std::size(words));
-
-    QByteArray out;
-    out.reserve(bytes);
-    qsizetype textUnits = 0;
-    quint32 seed = 12345;
-    qsizetype lineStart = 0;
-    qsizetype breaks = 0;
-    int wrapped = 0;
-    bool sentenceStart = true;
-    for (;;) {
-        seed = seed * 1664525u + 1013904223u;
-        QByteArray word = words[(seed >> 16) % wordCount];
-        if (sentenceStart && word.at(0) >= 'a' && word.at(0) <= 'z')
-            word[0] = char(word.at(0) - 'a' + 'A');
-        sentenceStart = (seed >> 8) % 9 == 0;
-        if (sentenceStart)
-            word += '.';
-        QByteArray piece = (out.size() == lineStart) ? word : " " + word;
-        if (out.size() - lineStart + piece.size() > width) {
-            piece = ++wrapped % 8 == 0 ? "\n\n" + word : "\n" + word;
-            lineStart = out.size() + piece.size() - word.size();
-        }
-        const qsizetype pieceUnits = QString::fromUtf8(piece).size() + piece.count('\n');
-        if (out.size() + piece.size() > bytes || textUnits + pieceUnits > units)
-            break;
-        if (breaks + piece.count('\n') >= lines)
-            return out;
-        out += piece;
-        textUnits += pieceUnits;
-        breaks += piece.count('\n');
-    }
-    const qsizetype pad = qMin(bytes - out.size(), units - textUnits);
-    out += QByteArray(pad, ' ');
-    return out;
-}
-
-// A single line of one repeated byte: no place where a line may break.
-QByteArray repeated(char byte, qsizetype bytes)
-{
-    return QByteArray(bytes, byte);
-}
-
-// A single line of hex digits, as a dump or a key: letters and digits with no break either.
-QByteArray hexLine(qsizetype bytes)
-{
-    QByteArray out(bytes, Qt::Uninitialized);
-    quint32 seed = 2024;
-    for (char &c : out) {
-        seed = seed * 1664525u + 1013904223u;
-        c = "0123456789abcdef"[seed >> 28];
-    }
-    return out;
-}
-
-// `lines` line breaks and nothing else; LF counts 2, so 8 Mi of them fill 16 Mi code units.
-QByteArray blankLines(qsizetype lines)
-{
-    return QByteArray(lines, '\n');
-}
-
-// Lines of MemoControl::LineLengthCapacity letters, as many as `units` code units hold.
-QByteArray longestLines(qsizetype units)
-{
-    QByteArray out;
-    const QByteArray line = repeated('x', qsizetype(MemoControl::LineLengthCapacity));
-    while (out.size() + line.size() + 1 <= units)
-        out += line + '\n';
-    out.chop(1);
-    return out;
-}
-
-bool write(const QString &path, const QByteArray &bytes)
+bool write(const QString &path, const std::string &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 qsizetype lineCount(const QString &text)
@@ -279,45 +194,21 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    struct Case
-    {
-        QByteArray name;
-        std::function<QByteArray()> bytes;
-        qsizetype capacity = qsizetype(MemoControl::Capacity);
-    };
-    constexpr qsizetype MB = 1000 * 1000;
-    constexpr qsizetype Cap = qsizetype(MemoControl::Capacity);
     int runs = 1;
     int firstArg = 1;
     if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
         runs = qMax(1, QByteArray(argv[2]).toInt());
         firstArg = 3;
     }
-    QList<Case> cases = {
-        {"prose 1 MB", [] { return prose(1 * MB, Cap, 70); }},
-        {"prose 10 MB", [] { return prose(10 * MB, Cap, 70); }},
-        {"one line of y, 1 MB", [] { return repeated('y', 1 * MB); }},
-        {"one line of hex, 1 MB", [] { return hexLine(1 * MB); }},
-        {"one line of x, 10 MB", [] { return repeated('x', 10 * MB); }},
-        {"one line of words, 5 MB", [] { return prose(5 * MB, Cap, std::numeric_limits<int>::max()); }},
-        {"blank lines at capacity", [] { return blankLines(Cap / 2); }},
-        {"a word a line at capacity", [] { return prose(4 * Cap, Cap, 1); }},
-        {"prose at capacity", [] { return prose(4 * Cap, Cap, 70); }},
-        // The shapes at the bounds of MemoControl::LineCapacity and LineLengthCapacity.
-        {"blank lines at most", [] { return blankLines(qsizetype(MemoControl::LineCapacity) - 1); }},
-        {"a word a line at most", [] { return prose(4 * Cap, Cap, 1, qsizetype(MemoControl::LineCapacity)); }},
-        {"longest line", [] { return repeated('x', qsizetype(MemoControl::LineLengthCapacity)); }},
-        {"longest lines at capacity", [] { return longestLines(Cap); }},
-        // A book: 300000 lines of at most 45 bytes, a blank line every eighth.
-        {"book of 300000 lines", [] { return prose(4 * Cap, Cap, 45, 300000); }},
-    };
+    const TextCapacity box{qsizetype(MemoControl::Capacity), qsizetype(MemoControl::LineCapacity),
+                           qsizetype(MemoControl::LineLengthCapacity)};
+    std::vector<TextShapes::Shape> cases = TextShapes::shapes(box);
     for (int i = firstArg; i < argc; ++i) {
         const QList<QByteArray> parts = QByteArray(argv[i]).split(':');
         const qsizetype units = parts.at(0).toLongLong();
         const int width = parts.size() > 1 ? parts.at(1).toInt() : 70;
         if (units > 0 && width > 0)
-            cases.append(
-                {"prose of " + QByteArray(argv[i]), [=] { return prose(4 * units, units, width); }, qMax(Cap, units)});
+            cases.push_back(TextShapes::proseOf(argv[i], units, width, box));
     }
 
     std::printf(
@@ -330,13 +221,13 @@ int main(int argc, char **argv)
     std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "", "", "ms", "ms", "ms",
                 "ms", "ms", "ms", "MiB", "MiB");
     int failures = 0;
-    for (const Case &c : cases) {
+    for (const TextShapes::Shape &shape : cases) {
         const QString path = dir.filePath(QStringLiteral("text.txt"));
-        if (!write(path, c.bytes()))
+        if (!write(path, shape.bytes()))
             return 1;
         for (const char *via : {"open", "paste"}) {
             for (int run = 0; run < runs; ++run)
-                failures += spawn(path, c.name, c.capacity, via);
+                failures += spawn(path, QByteArray::fromStdString(shape.name), shape.capacity, via);
         }
     }
     return failures == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "MemoLayout.h"
+#include "NulPicture.h"
 #include "QtStrings.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,14 @@ constexpr int LongBlock = 64 * 1024;
 bool isLineBreak(char16_t unit)
 {
     return unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
+}
+
+// The document's text for a text of the program's: each NUL shown as its picture.
+QString shownNuls(QString text)
+{
+    if (text.contains(QChar(0)))
+        NulPicture::show(text.begin(), text.end());
+    return text;
 }
 
 // What a key puts in the text, a null string for a key that puts in nothing.
@@ -69,7 +78,8 @@ Memo::Memo(QWidget *parent)
 const QString &Memo::crLfText() const
 {
     if (!m_textIsCurrent) {
-        // The document keeps U+2029 between blocks and nowhere else.
+        // The document keeps U+2029 between blocks and nowhere else, and the picture of a
+        // NUL where the text has the NUL.
         const QString raw = document()->toRawText();
         m_text = QString(raw.size() + raw.count(QChar::ParagraphSeparator), Qt::Uninitialized);
         QChar *out = m_text.data();
@@ -77,6 +87,8 @@ const QString &Memo::crLfText() const
             if (unit == QChar::ParagraphSeparator) {
                 *out++ = u'\r';
                 *out++ = u'\n';
+            } else if (unit == NulPicture::Picture) {
+                *out++ = QChar(0);
             } else {
                 *out++ = unit;
             }
@@ -107,7 +119,7 @@ void Memo::setText(std::u16string_view text)
     // The document turns each CR LF into a block break, so its text is `lines` again.
     m_text = lines;
     m_settingText = true;
-    setPlainText(lines);
+    setPlainText(shownNuls(lines));
     m_settingText = false;
     m_textIsCurrent = true;
 }
@@ -214,7 +226,7 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         start = qBound(0, cursor.position() + event->replacementStart(), document()->characterCount() - 1);
         end = qBound(start, start + event->replacementLength(), document()->characterCount() - 1);
     }
-    const QString lines = withCrLf(commit);
+    const QString lines = shownNuls(withCrLf(commit));
     const qsizetype fit = fitting(lines, start, end);
     if (fit == lines.size() && lines == commit) {
         QPlainTextEdit::inputMethodEvent(event);
@@ -232,7 +244,7 @@ void Memo::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    const QString lines = withCrLf(source->text());
+    const QString lines = shownNuls(withCrLf(source->text()));
     BusyCursor busy(lines.size() > LargeText);
     const QTextCursor cursor = textCursor();
     const qsizetype fit = fitting(lines, cursor.selectionStart(), cursor.selectionEnd());

@@ -11,7 +11,8 @@
 // Whatever comes in holds its line breaks the same way: CR LF, a lone CR or LF, U+2028 and
 // U+2029 each become one line break, and Return makes one whether Shift or Ctrl is held or
 // not. Typing, pasting, dropping and input methods stop at the capacity, as the system's
-// edit control does; what does not fit is left out.
+// edit control does; what does not fit is left out. A NUL of the text stands in the
+// document as its picture (NulPicture.h), as in the Win32 build's text box.
 class Memo : public QPlainTextEdit, public MemoControl
 {
     Q_OBJECT

@@ -662,6 +662,17 @@ TEST_SUITE("MainForm: playback")
         CHECK(lWord.painted() == Texts{u"alpha", u"beta", u"alpha", u"beta", u"gamma"});
     }
 
+    TEST_CASE_FIXTURE(FastWindow, "a NUL plays as one code unit of its word, shown as the picture U+2400")
+    {
+        const std::u16string text(u"before\0after nul\0\0 end", 22);
+        m1.setText(text);
+        CHECK(tbM.Max() == 22);
+        form.akPlayExecute();
+        CHECK(lWord.painted() == Texts{u"before\u2400after", u"nul\u2400\u2400", u"end"});
+        CHECK(tbM.Position() == 22);
+        CHECK(m1.Text() == text);
+    }
+
     TEST_CASE_FIXTURE(FastWindow, "a Play during playback plays on from the slider in the same loop")
     {
         // one(1) two(5) three(9) four(15) five(20) six(25) seven(29) eight(35), 39 units.

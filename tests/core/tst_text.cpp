@@ -241,3 +241,70 @@ TEST_SUITE("TextDecoding")
               == "Cannot open file \"Zażółć.txt\". Odmowa dostępu");
     }
 }
+
+TEST_SUITE("TextCapacity")
+{
+    // a b CR LF c d CR LF e f: 10 code units, 3 lines.
+    TEST_CASE("the insertion point around a selection")
+    {
+        const std::u16string_view text = u"ab\r\ncd\r\nef";
+        struct Row
+        {
+            const char *name;
+            std::ptrdiff_t start, end;
+            InsertionPoint at; // units, lines, lineBefore, lineAfter
+        };
+        const Row rows[] = {
+            {"at the start", 0, 0, {10, 3, 0, 2}},
+            {"inside the middle line", 5, 5, {10, 3, 1, 1}},
+            {"at a line's end", 6, 6, {10, 3, 2, 0}},
+            {"at the end", 10, 10, {10, 3, 2, 0}},
+            {"a selection over both line breaks", 1, 9, {2, 1, 1, 1}},
+            {"a selection of one line break", 2, 4, {8, 2, 2, 2}},
+            {"the whole text", 0, 10, {0, 1, 0, 0}},
+            {"beyond the end", 12, 15, {10, 3, 2, 0}},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                const InsertionPoint at = insertionPoint(text, row.start, row.end);
+                CHECK(at.units == row.at.units);
+                CHECK(at.lines == row.at.lines);
+                CHECK(at.lineBefore == row.at.lineBefore);
+                CHECK(at.lineAfter == row.at.lineAfter);
+            }
+        }
+        const InsertionPoint empty = insertionPoint(u"", 0, 0);
+        CHECK(empty.units == 0);
+        CHECK(empty.lines == 1);
+    }
+
+    // What typing and pasting may put in, within 20 code units, 3 lines of at most 6.
+    TEST_CASE("what fits at the insertion point")
+    {
+        const TextCapacity capacity{20, 3, 6};
+        const std::u16string_view text = u"abcdef\r\nxy"; // 10 units, 2 lines
+        struct Row
+        {
+            const char *name;
+            std::ptrdiff_t start, end;
+            std::u16string_view input;
+            std::ptrdiff_t fits;
+        };
+        const Row rows[] = {
+            {"a letter into a full line", 3, 3, u"z", 0},
+            {"a letter in place of one of a full line", 3, 4, u"z", 1},
+            {"a letter into a short line", 10, 10, u"z", 1},
+            {"a line break, then a line too long", 10, 10, u"\r\nuvwxyz!", 8},
+            {"a second line break beyond the lines", 8, 8, u"p\r\nq\r\n", 4},
+            {"a long paste stops at the line's bound", 10, 10, u"0123456789", 4},
+            {"a paste whose last line takes in the rest of the line", 2, 2, u"\r\n123456", 4},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                CHECK(fittingLength(row.input, insertionPoint(text, row.start, row.end), capacity) == row.fits);
+            }
+        }
+    }
+}

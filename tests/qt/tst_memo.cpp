@@ -58,6 +58,8 @@ private slots:
     void lineBreaksComeInAsTheProgramCountsThem();
     void settingTheSameTextAgainChangesNothing_data();
     void settingTheSameTextAgainChangesNothing();
+    void aNulIsShownAsItsPicture_data();
+    void aNulIsShownAsItsPicture();
     void inputStopsAtTheCapacity_data();
     void inputStopsAtTheCapacity();
     void pasteAndTypingStopAtTheTextBoxCapacity();
@@ -235,6 +237,31 @@ void TestMemo::settingTheSameTextAgainChangesNothing()
     QCOMPARE(qsizetype(memo->textLength()), qsizetype(text.size()));
     QSignalSpy changed(memo, &Memo::Changed);
     memo->setText(toU16View(input));
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestMemo::aNulIsShownAsItsPicture_data()
+{
+    QTest::addColumn<QString>("via");
+    for (const char *via : {"set", "paste", "drop", "input method"})
+        QTest::newRow(via) << via;
+}
+
+// The document shows U+2400 where the text holds a NUL; the text comes back whole, each
+// NUL one code unit.
+void TestMemo::aNulIsShownAsItsPicture()
+{
+    QFETCH(QString, via);
+    const QString text = QString::fromUtf16(u"before\0after nul\0\0 end", 22);
+    if (via == "set")
+        memo->setText(toU16View(text));
+    else
+        putIn(via, text);
+    QCOMPARE(memo->document()->toPlainText(), QString::fromUtf16(u"before\u2400after nul\u2400\u2400 end"));
+    QCOMPARE(memo->crLfText(), text);
+    QCOMPARE(qsizetype(memo->textLength()), qsizetype(22));
+    QSignalSpy changed(memo, &Memo::Changed);
+    memo->setText(toU16View(text));
     QCOMPARE(changed.count(), 0);
 }
 

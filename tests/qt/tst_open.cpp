@@ -364,6 +364,9 @@ void TestOpen::loadsTextAndNamesTheFile_data()
     QTest::newRow("bare LF breaks count 2") << QByteArray("one\ntwo\nthree\n") << QString("one\r\ntwo\r\nthree\r\n");
     QTest::newRow("bare CR and mixed") << QByteArray("a\rb\r\nc\n\rd") << QString("a\r\nb\r\nc\r\n\r\nd");
     QTest::newRow("windows-1252 without a mark") << QByteArray("caf\xE9 \x80") << QString(u8"café €");
+    // A NUL is a character of the text like any other, and all that follows it is kept.
+    QTest::newRow("NUL bytes") << QByteArray("before\0after nul\0\0 end", 22)
+                               << QString::fromUtf16(u"before\0after nul\0\0 end", 22);
     // What follows the mark is text, even when it looks like another mark.
     QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                     "a")

@@ -339,6 +339,68 @@ void putOnClipboard(HWND owner, std::u16string_view text)
     CloseClipboard();
 }
 
+void emptyClipboard()
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+// Counts the text box's notifications of a change that reach the window.
+class ChangeCounter
+{
+public:
+    ChangeCounter(HWND form, HWND memo)
+        : m_form(form)
+        , m_memo(memo)
+    {
+        SetWindowSubclass(form, &ChangeCounter::procedure, Id, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~ChangeCounter() { RemoveWindowSubclass(m_form, &ChangeCounter::procedure, Id); }
+    ChangeCounter(const ChangeCounter &) = delete;
+    ChangeCounter &operator=(const ChangeCounter &) = delete;
+
+    int count = 0;
+
+private:
+    static constexpr UINT_PTR Id = 78;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        auto &counter = *reinterpret_cast<ChangeCounter *>(self);
+        if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == counter.m_memo)
+            ++counter.count;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_form;
+    HWND m_memo;
+};
+
+// Lines of 98 letters (the last may have 99), CR LF between them, `units` code units in
+// all: a text within the text box's bounds of lines and line length.
+std::string shortLines(std::size_t units, char letter = 'x')
+{
+    std::string text;
+    std::size_t line = 0;
+    while (text.size() < units) {
+        if (line == 98 && units - text.size() >= 2) {
+            text += "\r\n";
+            line = 0;
+        } else {
+            text += letter;
+            ++line;
+        }
+    }
+    return text;
+}
+
+std::u16string widened(const std::string &ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
 // A temporary folder for files of a test, removed with everything in it.
 class TemporaryFolder
 {
@@ -560,7 +622,10 @@ TEST_CASE("the sliders, the text box and the status bar start with their layout 
     CHECK((textStyle & WS_VSCROLL) != 0);
     CHECK((textStyle & WS_HSCROLL) != 0);
     CHECK((textStyle & WS_TABSTOP) != 0);
-    CHECK(SendMessageW(text, EM_GETLIMITTEXT, 0, 0) == static_cast<LRESULT>(MemoControl::Capacity));
+    CHECK(SendMessageW(text, EM_GETLIMITTEXT, 0, 0) == static_cast<LRESULT>(Memo::Units));
+    CHECK(window.ui().m1.capacity().units == std::ptrdiff_t(Memo::Units));
+    CHECK(window.ui().m1.capacity().lines == std::ptrdiff_t(Memo::Lines));
+    CHECK(window.ui().m1.capacity().lineLength == std::ptrdiff_t(Memo::LineLength));
     CHECK(window.memoText().empty());
     CHECK(window.text(ControlId::Label1) == "Load or paste your text here");
 
@@ -726,26 +791,104 @@ TEST_CASE("the text box wraps its lines at its width")
     CHECK(window.memoText() == line); // wrapping adds no line breaks to the text
 }
 
-TEST_CASE("a paste past the text box's capacity stops at the capacity")
+// `count` lines of `width` letters each, CR LF between them.
+std::u16string linesOf(std::size_t width, std::size_t count)
 {
-    Window window;
-    const HWND text = window[ControlId::m1];
-    // Lines of a usual length: the edit control wraps each line on its own.
-    std::u16string pasted;
-    pasted.reserve(MemoControl::Capacity + 100);
-    while (pasted.size() < MemoControl::Capacity + 10)
-        pasted += u"the reader follows each word, and a sentence ends; speed comes with practice\r\n";
-    putOnClipboard(window.form->handle(), pasted);
-    pasted.resize(MemoControl::Capacity);
-    SetFocus(text);
-    SendMessageW(text, WM_PASTE, 0, 0);
-    pump(*window.form);
-    CHECK(window.ui().m1.textLength() == MemoControl::Capacity);
-    CHECK(window.ui().m1.Text() == pasted);
-    CHECK(window.maximum(ControlId::tbM) == static_cast<int>(MemoControl::Capacity));
-    OpenClipboard(window.form->handle());
-    EmptyClipboard();
-    CloseClipboard();
+    std::u16string text;
+    text.reserve((width + 2) * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += u"\r\n";
+        text.append(width, u'x');
+    }
+    return text;
+}
+
+// On bounds small enough to reach by hand: 40 code units, 4 lines, 10 code units a line.
+TEST_CASE("typing and pasting stop at the text box's bounds of code units, lines and line length")
+{
+    const TextCapacity small{40, 4, 10};
+    constexpr DWORD AtEnd = ~DWORD{0};
+    const std::u16string full = linesOf(10, 3) + u"\r\nxxxx"; // 40 code units
+    std::u16string fullFromZ = full;
+    fullFromZ[0] = u'z';
+    struct Row
+    {
+        const char *name;
+        std::u16string text;
+        DWORD start, end; // the selection; AtEnd for the end of the text
+        std::u16string pasted;
+        std::u16string typed; // keys: CR for Enter
+        std::u16string after;
+    };
+    const Row rows[] = {
+        {"a paste stops at the code units", u"", 0, 0, linesOf(10, 4), u"", full},
+        {"a paste stops at the lines", u"", 0, 0, linesOf(1, 6), u"", linesOf(1, 4)},
+        {"a paste stops at a line's length", u"ab", 1, 1, std::u16string(15, u'y'), u"", u"ayyyyyyyyb"},
+        {"a paste in place of a selection has the room of the selection", u"xxxxxxxxxx", 0, 2, u"12345", u"",
+         u"12xxxxxxxx"},
+        {"a paste whose line break leaves the line short goes in whole", u"xxxxxxxxxx", AtEnd, AtEnd, u"\r\nabc", u"",
+         u"xxxxxxxxxx\r\nabc"},
+        {"a letter typed into a full line is left out; Enter and a letter after it go in", u"xxxxxxxxxx", AtEnd, AtEnd,
+         u"", u"z\rz", u"xxxxxxxxxx\r\nz"},
+        {"Enter beyond the lines is left out", linesOf(1, 4), AtEnd, AtEnd, u"", u"\rz", linesOf(1, 4) + u"z"},
+        {"a letter beyond the code units is left out", full, AtEnd, AtEnd, u"", u"z", full},
+        {"a letter in place of a selected one in a full text box goes in", full, 0, 1, u"", u"z", fullFromZ},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            window.ui().m1.setCapacity(small);
+            window.typeText(row.text);
+            SetFocus(text);
+            auto at = [&](DWORD position) { return position == AtEnd ? DWORD(row.text.size()) : position; };
+            SendMessageW(text, EM_SETSEL, at(row.start), at(row.end));
+            if (!row.pasted.empty()) {
+                putOnClipboard(window.form->handle(), row.pasted);
+                SendMessageW(text, WM_PASTE, 0, 0);
+            }
+            for (const char16_t key : row.typed) {
+                if (key == u'\r')
+                    pressKey(*window.form, text, VK_RETURN);
+                else
+                    typeCharacters(*window.form, text, std::u16string(1, key));
+            }
+            CHECK(window.ui().m1.Text() == row.after);
+            CHECK(window.ui().m1.textLength() == row.after.size());
+            if (!row.after.empty())
+                CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.after.size()));
+        }
+    }
+    emptyClipboard();
+}
+
+TEST_CASE("a paste comes in with CR LF line breaks, Shift+Insert too, and notifies the change once")
+{
+    struct Row
+    {
+        const char *name;
+        bool shiftInsert;
+    };
+    for (const Row &row : {Row{"WM_PASTE", false}, Row{"Shift+Insert", true}}) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            ChangeCounter changes(window.form->handle(), text);
+            putOnClipboard(window.form->handle(), u"one\ntwo\rthree\r\n");
+            SetFocus(text);
+            if (row.shiftInsert)
+                pressKey(*window.form, text, VK_INSERT, {VK_SHIFT});
+            else
+                SendMessageW(text, WM_PASTE, 0, 0);
+            CHECK(window.ui().m1.Text() == u"one\r\ntwo\r\nthree\r\n");
+            CHECK(window.maximum(ControlId::tbM) == 17);
+            CHECK(changes.count == 1);
+        }
+    }
+    emptyClipboard();
 }
 
 TEST_CASE("the text box's text is fetched once per change")
@@ -891,9 +1034,9 @@ TEST_CASE("the text's length sets the position slider's range")
     }
     SUBCASE("a shorter text pasted over a longer one pulls the position down")
     {
-        window.typeText(std::u16string(5000, u'x'));
+        window.typeText(widened(shortLines(5000)));
         window.ui().tbM.setPosition(3000);
-        putOnClipboard(window.form->handle(), std::u16string(1000, u'y'));
+        putOnClipboard(window.form->handle(), widened(shortLines(1000, 'y')));
         SendMessageW(window[ControlId::m1], EM_SETSEL, 0, -1);
         SendMessageW(window[ControlId::m1], WM_PASTE, 0, 0);
         CHECK(window.maximum(ControlId::tbM) == 1000);
@@ -1153,22 +1296,53 @@ TEST_CASE("Open loads files of every encoding and names the file in the status b
     }
 }
 
-// The edit control holds any number of lines within its count of code units: more than the
-// Qt build's text box takes.
-TEST_CASE("Open takes a text of more than 400 000 lines")
+// `count` lines of `width` letters each, CR LF between them, as a file has them.
+std::string fileLines(std::size_t width, std::size_t count)
 {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text.append(width, 'x');
+    }
+    return text;
+}
+
+TEST_CASE("Open takes a text at each bound of the text box, and refuses one beyond it")
+{
+    struct Row
+    {
+        const char *name;
+        std::string bytes;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"as many code units as it holds", shortLines(Memo::Units), true},
+        {"one code unit more", shortLines(Memo::Units + 1), false},
+        {"as many lines as it holds", fileLines(1, Memo::Lines), true},
+        {"one line more", fileLines(1, Memo::Lines + 1), false},
+        {"a line as long as it holds", fileLines(Memo::LineLength, 2), true},
+        {"a line one code unit longer", fileLines(Memo::LineLength, 1) + "\r\n" + fileLines(Memo::LineLength + 1, 1),
+         false},
+    };
     TemporaryFolder folder;
-    std::string lines;
-    for (int i = 0; i < 410'000; ++i)
-        lines += "ab\n";
-    Window window;
-    ScriptedChooser chooser;
-    chooser.answer = folder.write(L"lines.txt", lines);
-    window.form->od1 = &chooser;
-    window.click(ControlId::btnOpen);
-    CHECK(window.reports.boxes.empty());
-    CHECK(window.ui().m1.textLength() == 410'000 * 4);
-    CHECK(window.maximum(ControlId::tbM) == 410'000 * 4);
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            ScriptedChooser chooser;
+            chooser.answer = folder.write(L"bound.txt", row.bytes);
+            window.form->od1 = &chooser;
+            window.click(ControlId::btnOpen);
+            if (row.fits) {
+                CHECK(window.reports.boxes.empty());
+                CHECK(window.ui().m1.textLength() == row.bytes.size());
+            } else {
+                CHECK(window.reports.texts() == std::vector<std::string>{"Text exceeds memo capacity."});
+                CHECK(window.ui().m1.textLength() == 0);
+            }
+        }
+    }
 }
 
 TEST_CASE("an ANSI file is read in the system's code page")
@@ -1182,6 +1356,60 @@ TEST_CASE("an ANSI file is read in the system's code page")
     window.form->od1 = &chooser;
     window.click(ControlId::btnOpen);
     CHECK(window.memoText() == u"caf\u00E9 \u20AC");
+}
+
+// The edit control would end its text at the first NUL: the text box shows the picture
+// U+2400 in its place, and the program reads, counts and plays the whole text.
+TEST_CASE("a text with NULs is kept whole, each NUL shown as U+2400 and counted as one code unit")
+{
+    if (GetACP() != 1252)
+        return; // the PNG's first byte is only known in windows-1252
+    struct Row
+    {
+        const char *name;
+        std::string bytes;
+        std::u16string text;
+        std::vector<std::string> words;
+    };
+    const Row rows[] = {
+        {"NULs between words and in them",
+         std::string("before\0after nul\0\0 end", 22),
+         std::u16string(u"before\0after nul\0\0 end", 22),
+         {"before\u2400after", "nul\u2400\u2400", "end"}},
+        {"the first bytes of a PNG picture",
+         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20),
+         std::u16string(u"\u2030PNG\r\n\x1A\r\n\0\0\0\r\nIHDR\0\0\0\x10", 22),
+         {"\u2030PNG", "\x1A", "\u2400\u2400\u2400", "IHDR\u2400\u2400\u2400\x10"}},
+    };
+    TemporaryFolder folder;
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            ScriptedChooser chooser;
+            chooser.answer = folder.write(L"zeros.txt", row.bytes);
+            window.form->od1 = &chooser;
+            window.click(ControlId::btnOpen);
+            CHECK(window.reports.boxes.empty());
+            std::u16string shown = row.text;
+            std::replace(shown.begin(), shown.end(), u'\0', u'\u2400');
+            CHECK(window.memoText() == shown);
+            CHECK(window.ui().m1.Text() == row.text);
+            CHECK(window.ui().m1.textLength() == row.text.size());
+            CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.text.size()));
+
+            // The same file again is the same text.
+            SendMessageW(window[ControlId::tbM], TBM_SETRANGEMAX, TRUE, 900);
+            window.click(ControlId::btnOpen);
+            CHECK(window.maximum(ControlId::tbM) == 900);
+
+            window.slide(ControlId::tbSpeed, 1000);
+            window.ui().tbM.setPosition(1);
+            WordWatcher watcher(window[ControlId::lWord]);
+            window.click(ControlId::SpeedButton1);
+            CHECK(watcher.painted == row.words);
+        }
+    }
 }
 
 TEST_CASE("opening the same file again fires no text change; cancelling changes nothing")
@@ -1228,7 +1456,7 @@ TEST_CASE("each failure of a handler reaches the error report, and the window go
     }
     SUBCASE("a text too large for the text box")
     {
-        chooser.answer = folder.write(L"large.txt", std::string(MemoControl::Capacity + 1, 'x'));
+        chooser.answer = folder.write(L"large.txt", shortLines(Memo::Units + 1));
         window.click(ControlId::btnOpen);
         CHECK(window.reports.texts() == std::vector<std::string>{"Text exceeds memo capacity."});
     }

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Failure.h"
+#include "NulPicture.h"
 #include "SettingsStore.h"
 #include "SpeedValues.h"
 
@@ -170,7 +171,10 @@ void MainForm::setPosition(int position)
 // is all that stands between the due time and the word on the screen.
 void MainForm::showWord(std::u16string_view word)
 {
-    lWord->setCaption(word);
+    if (word.find(u'\0') == std::u16string_view::npos)
+        lWord->setCaption(word);
+    else
+        lWord->setCaption(NulPicture::shown(word));
     m_toolkit.loop.sleepUntil(m_pacer.wordDue(m_toolkit.loop.now()));
     lWord->repaintNow();
 }

@@ -1,5 +1,7 @@
 #include "TextCapacity.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isHighSurrogate(char16_t unit)
@@ -33,7 +35,41 @@ std::ptrdiff_t lineStartBefore(std::u16string_view text, std::ptrdiff_t i)
     return i;
 }
 
+std::ptrdiff_t lineEndAfter(std::u16string_view text, std::ptrdiff_t i)
+{
+    while (i < std::ptrdiff_t(text.size()) && text[i] != u'\n' && text[i] != u'\r')
+        ++i;
+    return i;
+}
+
+// The line breaks of `text` that start outside start..end.
+std::ptrdiff_t breaksOutside(std::u16string_view text, std::ptrdiff_t start, std::ptrdiff_t end)
+{
+    std::ptrdiff_t breaks = 0;
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(text.size()); ++i) {
+        if (const std::ptrdiff_t lineBreak = breakAt(text, i)) {
+            if (i < start || i >= end)
+                ++breaks;
+            i += lineBreak - 1;
+        }
+    }
+    return breaks;
+}
+
 } // namespace
+
+InsertionPoint insertionPoint(std::u16string_view text, std::ptrdiff_t start, std::ptrdiff_t end)
+{
+    const std::ptrdiff_t size = std::ptrdiff_t(text.size());
+    start = std::clamp<std::ptrdiff_t>(start, 0, size);
+    end = std::clamp<std::ptrdiff_t>(end, start, size);
+    InsertionPoint at;
+    at.units = size - (end - start);
+    at.lines = 1 + breaksOutside(text, start, end);
+    at.lineBefore = start - lineStartBefore(text, start);
+    at.lineAfter = lineEndAfter(text, end) - end;
+    return at;
+}
 
 std::ptrdiff_t fittingLength(std::u16string_view text, const InsertionPoint &at, const TextCapacity &capacity)
 {

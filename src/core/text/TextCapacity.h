@@ -25,6 +25,10 @@ struct InsertionPoint
     std::ptrdiff_t lineAfter = 0;  // code units between the insertion point and the line's end
 };
 
+// The insertion point in place of the code units start..end of `text`, whose line breaks are
+// CR LF; a lone CR or LF counts as a line break too.
+InsertionPoint insertionPoint(std::u16string_view text, std::ptrdiff_t start, std::ptrdiff_t end);
+
 // The length of the longest start of `text` that can go in at `at` with the whole text
 // still within `capacity`. `text` has CR LF line breaks; a lone CR or LF, which the text
 // box also takes for a line break, counts as one. The cut never falls inside a CR LF pair
