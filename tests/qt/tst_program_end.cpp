@@ -13,10 +13,10 @@
 
 namespace {
 
-// Written so that a save, which writes "[General]" and the values in order of their names,
-// shows in the file.
+// A save changes only the numbers of the two lines, here the numbers they hold already, so the
+// file reads the same after it; the count of writes tells the save.
 const QByteArray StoredByHand = "Speed=480\nPosition=40\n";
-const QString SavedByTheProgram = QStringLiteral("[General]\nPosition=40\nSpeed=480\n");
+const QString SavedByTheProgram = QString::fromLatin1(StoredByHand);
 
 // The program starts with the default action of every signal whatever the suite was given.
 void defaultSignals()
