@@ -5,7 +5,9 @@
 //
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
 // time from the first word's paint to the last's) and the 50th and 99th percentile of
-// the time between two paints.
+// the time between two paints. With PACING_SCREEN set it says where the word display stands
+// on the screen and waits for a line on its input before each speed, for bench/screen_pacing.py,
+// which times the words as they reach the screen.
 #include "Application.h"
 #include "Commands.h"
 #include "Identity.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -81,8 +84,32 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// For a watcher of the screen: where to look, and when.
+bool screenWatched()
+{
+    return qEnvironmentVariableIsSet("PACING_SCREEN");
+}
+
+void tellScreenWatcher(const QWidget &word)
+{
+    const QPoint place = word.mapToGlobal(QPoint(0, 0));
+    std::printf("screen: word display at %d %d %d %d\n", place.x(), place.y(), word.width(), word.height());
+    std::fflush(stdout);
+}
+
+void waitForScreenWatcher(int speed)
+{
+    std::printf("screen: ready for %d wpm\n", speed);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(1);
+}
+
 void measure(TForm8 &form, int speed, int words)
 {
+    if (screenWatched())
+        waitForScreenWatcher(speed);
     form.findChild<TrackBar *>("tbSpeed")->setPosition(speed);
     form.findChild<TrackBar *>("tbM")->setPosition(1);
     PaintClock clock(form.findChild<Label *>("lWord"), form.findChild<SpeedButton *>("SpeedButton2"), words);
@@ -125,6 +152,8 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     form.findChild<Memo *>("m1")->setPlainText(prose(1024 * 1024));
+    if (screenWatched())
+        tellScreenWatcher(*form.findChild<Label *>("lWord"));
     for (const QString &speed : arguments)
         measure(form, speed.toInt(), words);
     return 0;

@@ -6,7 +6,9 @@
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
 // time from the first word's paint to the last's) and the 50th and 99th percentile of
 // the time between two paints. The window wears the program's skin; the settings stay in
-// memory: the registry is not touched.
+// memory: the registry is not touched. With PACING_SCREEN set it says where the word display
+// stands on the screen and waits for a line on its input before each speed, for
+// bench/screen_pacing.py, which times the words as they reach the screen.
 #include "Application.h"
 #include "StyleManager.h"
 #include "fmMain.h"
@@ -108,8 +110,34 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// For a watcher of the screen: where to look, and when.
+bool screenWatched()
+{
+    return std::getenv("PACING_SCREEN") != nullptr;
+}
+
+void tellScreenWatcher(HWND word)
+{
+    RECT place;
+    GetWindowRect(word, &place);
+    std::printf("screen: word display at %ld %ld %ld %ld\n", place.left, place.top, place.right - place.left,
+                place.bottom - place.top);
+    std::fflush(stdout);
+}
+
+void waitForScreenWatcher(int speed)
+{
+    std::printf("screen: ready for %d wpm\n", speed);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(1);
+}
+
 void measure(TForm8 &form, int speed, int words)
 {
+    if (screenWatched())
+        waitForScreenWatcher(speed);
     form.controls().tbSpeed.setPosition(speed);
     form.controls().tbM.setPosition(1);
     PaintClock clock(form.control(ControlId::lWord), form.control(ControlId::SpeedButton2), words);
@@ -161,6 +189,8 @@ int main(int argc, char *argv[])
     form.Show();
     form.messageLoop().processMessages();
     form.controls().m1.setText(prose(1024 * 1024));
+    if (screenWatched())
+        tellScreenWatcher(form.control(ControlId::lWord));
     for (const int speed : speeds)
         measure(form, speed, words);
     return 0;
