@@ -17,6 +17,9 @@ public:
     void setMainWindow(HWND window) { m_mainWindow = window; }
 
     void sleepUntil(Clock::time_point time) override { m_wait.sleepUntil(time); }
+    // Whether the thread is answering a message sent by another thread or program while it
+    // waits between two words.
+    bool answeringInWait() const { return m_wait.answering(); }
     // A request to end the program met here is kept, and made again once the playback is
     // over: the main loop, not the pump, ends the program.
     void processMessages() override;

@@ -14,6 +14,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -198,6 +200,59 @@ private:
 
     HWND m_label;
     std::map<std::string, std::function<void()>> m_actions;
+};
+
+// Another program's thread, as an assistive tool's: sends the window its messages one after
+// the other, each waiting for its answer, and times them.
+class OtherThread
+{
+public:
+    struct Message
+    {
+        HWND window;
+        UINT message;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+    };
+    struct Answer
+    {
+        bool answered = false;
+        LRESULT result = 0;
+        std::chrono::duration<double, std::milli> took{};
+    };
+
+    OtherThread() = default;
+    ~OtherThread() { join(); }
+    OtherThread(const OtherThread &) = delete;
+    OtherThread &operator=(const OtherThread &) = delete;
+
+    // Returns at once; the answers are there after join().
+    void send(std::vector<Message> messages)
+    {
+        m_thread = std::thread([this, messages = std::move(messages)] {
+            for (const Message &message : messages) {
+                Answer answer;
+                const auto start = std::chrono::steady_clock::now();
+                DWORD_PTR result = 0;
+                answer.answered = SendMessageTimeoutW(message.window, message.message, message.wParam, message.lParam,
+                                                      SMTO_NORMAL, 20'000, &result)
+                    != 0;
+                answer.took = std::chrono::steady_clock::now() - start;
+                answer.result = static_cast<LRESULT>(result);
+                m_answers.push_back(answer);
+            }
+        });
+    }
+    const std::vector<Answer> &join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answers;
+    }
+
+private:
+    std::thread m_thread;
+    std::vector<Answer> m_answers;
 };
 
 // A shown window on a scripted registry key, made afresh for each test.
@@ -905,6 +960,52 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
         window.click(ControlId::SpeedButton1);
         CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "alpha", "beta", "gamma"});
     }
+}
+
+// A screen reader follows the window while it plays: what it asks is answered while the word
+// is on display, not only in the pump after the word's time.
+TEST_CASE("during a playback at 200 words per minute, what another program asks is answered while the word shows")
+{
+    Window window;
+    window.typeText(TwentyUnits);
+    REQUIRE(window.form->playbackState().Delay == 300);
+    WordWatcher watcher(window[ControlId::lWord]);
+    OtherThread tool;
+    wchar_t word[32] = {};
+    watcher.after("alpha", [&] {
+        tool.send({{window.form->handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)},
+                   {window[ControlId::lWord], WM_GETTEXT, 32, reinterpret_cast<LPARAM>(word)},
+                   {window[ControlId::tbM], TBM_GETPOS}});
+    });
+    window.click(ControlId::SpeedButton1);
+    const std::vector<OtherThread::Answer> &answers = tool.join();
+
+    REQUIRE(answers.size() == 3);
+    for (const OtherThread::Answer &answer : answers) {
+        CHECK(answer.answered);
+        MESSAGE("answered in ", answer.took.count(), " ms while a word shows for 300 ms");
+    }
+    CHECK(std::wstring(word) == L"alpha");
+    // The slider moves past a word once its time is over: the questions came before that.
+    CHECK(answers[2].result == 1);
+    CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
+    CHECK(window.position(ControlId::tbM) == 20);
+}
+
+TEST_CASE("a Stop that another program clicks while a word shows takes effect in the pump, as the user's does")
+{
+    Window window;
+    window.typeText(TwentyUnits);
+    WordWatcher watcher(window[ControlId::lWord]);
+    OtherThread tool;
+    watcher.after("beta", [&] { tool.send({{window[ControlId::btnStop], BM_CLICK}}); });
+    window.click(ControlId::SpeedButton1);
+    REQUIRE(tool.join().size() == 1);
+
+    CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta"});
+    CHECK(window.position(ControlId::tbM) == 1);
+    CHECK(window.text(ControlId::lWord) == "beta");
+    CHECK_FALSE(window.form->isPlaying());
 }
 
 TEST_CASE("a close during playback ends it after the word on display, saves once and ends the program")
