@@ -12,7 +12,8 @@ benchmark is started with PACING_SCREEN=1: it then says where its word display s
 screen and waits for a line on its standard input before each speed. After the benchmark's own
 line for a speed this prints one for the screen: the effective speed as a ratio to the set one,
 the first gap (from the run's first word to its second), and the 50th and 99th percentile of
-the gaps, all in the server's milliseconds.
+the gaps, all in the server's milliseconds, and how many words it did not see (a word that the
+next replaced before the watcher looked, on a busy machine).
 """
 
 import ctypes
@@ -110,14 +111,18 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(p * len(ordered)))]
 
 
-def report(speed, times):
+def report(speed, words, times):
+    """The figures of one speed. A watcher slowed down by a busy machine may miss a word that
+    was soon replaced; the first word and the last stay long enough to be seen, so the span
+    between them and the benchmark's count of words give the effective speed all the same."""
     if len(times) < 3:
         print(f"screen     {speed:5d} wpm  only {len(times)} words reached the screen")
         return
     gaps = [later - earlier for earlier, later in zip(times, times[1:])]
-    effective = len(gaps) * 60000 / (times[-1] - times[0])
+    effective = (words - 1) * 60000 / (times[-1] - times[0])
     print(f"screen     {speed:5d} wpm  words {len(times):5d}  effective/set {effective / speed:.5f}  "
-          f"first gap {gaps[0]:4d} ms  p50 {percentile(gaps, 0.5):4d} ms  p99 {percentile(gaps, 0.99):4d} ms")
+          f"first gap {gaps[0]:4d} ms  p50 {percentile(gaps, 0.5):4d} ms  p99 {percentile(gaps, 0.99):4d} ms"
+          + ("" if len(times) == words else f"  ({words - len(times)} words not seen)"))
 
 
 class Run:
@@ -183,7 +188,7 @@ def watch(command):
                     # Whatever the program drew before it printed has reached the server by now.
                     screen.sync()
                     look_at_damage(screen, run, rect)
-                    report(run.speed, run.times)
+                    report(run.speed, int(line.split("words")[1].split()[0]), run.times)
                     run = None
     return benchmark.wait()
 
