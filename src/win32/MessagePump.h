@@ -23,7 +23,10 @@ public:
     // A request to end the program met here is kept, and made again once the playback is
     // over: the main loop, not the pump, ends the program.
     void processMessages() override;
-    void playbackStarting() override { m_wait.playbackStarting(); }
+    // Also paints what waits to be painted (a text just pasted, the button just clicked)
+    // before the first word, rather than in the first step, where it would hold the second
+    // word back.
+    void playbackStarting() override;
     void playbackEnded() override;
 
     // Until the program is asked to end; returns the exit code it was asked to end with.
