@@ -55,7 +55,7 @@ def outside(program):
 
 # At 200 words per minute each word shows for 300 ms.
 WORD_SECONDS = 0.3
-WORDS = " ".join(f"word{number:02d}" for number in range(1, 41))
+WORDS = " ".join(f"word{number:03d}" for number in range(1, 201))
 
 
 def program_on_bus(program_process, seconds):
