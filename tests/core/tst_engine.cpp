@@ -136,6 +136,18 @@ TEST_SUITE("Pacer")
         CHECK(end == Start + 120ms - 14ms); // from now on by the work timed
     }
 
+    // The first paint after Play may take far longer than the others (the first word's font,
+    // the display's background); timed from before it, the second word came early.
+    TEST_CASE("the beat counts from the first word on the screen")
+    {
+        Pacer pacer;
+        CHECK(pacer.wordDue(Start) == Start);
+        const TimePoint painted = Start + 17ms;
+        const TimePoint end = pacer.waitEnd(painted, 60ms);
+        CHECK(end == painted + 60ms - 15ms);
+        CHECK(pacer.wordDue(end + 2ms) == painted + 60ms);
+    }
+
     TEST_CASE("the lead never exceeds a quarter of the delay")
     {
         Pacer pacer;

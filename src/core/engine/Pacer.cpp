@@ -14,12 +14,19 @@ Pacer::Clock::time_point Pacer::wordDue(Clock::time_point now)
             return m_due;
     }
     m_running = true;
+    m_beatStarting = true;
     m_due = now;
     return now;
 }
 
+// A beat counts from its first word on the screen, not from when it was due: the first paint
+// after Play, or after a dialog, may take far longer than the others.
 Pacer::Clock::time_point Pacer::waitEnd(Clock::time_point now, std::chrono::milliseconds delay)
 {
+    if (m_beatStarting) {
+        m_due = now;
+        m_beatStarting = false;
+    }
     m_delay = delay;
     m_due += delay;
     m_waitEnd = std::max(now, m_due - lead(delay));

@@ -10,7 +10,7 @@
 // the paint has been taking lately (before any of that work was timed, by as much as the
 // wait may end early); the word is then held back until it is due. A run's
 // first word, and any word after the loop fell behind by more than one Delay (a dialog
-// was open), is shown at once and starts the beat afresh.
+// was open), is shown at once and starts the beat afresh, from the moment it was painted.
 class Pacer
 {
 public:
@@ -29,6 +29,7 @@ private:
     Duration lead(std::chrono::milliseconds delay) const;
 
     bool m_running = false;
+    bool m_beatStarting = false;
     Clock::time_point m_due;
     Clock::time_point m_waitEnd;
     Duration m_delay{};
