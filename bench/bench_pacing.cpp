@@ -97,9 +97,11 @@ void tellScreenWatcher(const QWidget &word)
     std::fflush(stdout);
 }
 
+// Before a speed, and after it (`speed` 0), until the watcher has looked.
 void waitForScreenWatcher(int speed)
 {
-    std::printf("screen: ready for %d wpm\n", speed);
+    if (speed > 0)
+        std::printf("screen: ready for %d wpm\n", speed);
     std::fflush(stdout);
     char line[16];
     if (!std::fgets(line, sizeof line, stdin))
@@ -135,6 +137,8 @@ void measure(TForm8 &form, int speed, int words)
         qPrintable(QGuiApplication::platformName()), speed, clock.paints.size(), effective / speed,
         form.playbackState().Delay, firstGap, percentile(0.50), percentile(0.99));
     std::fflush(stdout);
+    if (screenWatched())
+        waitForScreenWatcher(0);
 }
 
 } // namespace

@@ -125,9 +125,11 @@ void tellScreenWatcher(HWND word)
     std::fflush(stdout);
 }
 
+// Before a speed, and after it (`speed` 0), until the watcher has looked.
 void waitForScreenWatcher(int speed)
 {
-    std::printf("screen: ready for %d wpm\n", speed);
+    if (speed > 0)
+        std::printf("screen: ready for %d wpm\n", speed);
     std::fflush(stdout);
     char line[16];
     if (!std::fgets(line, sizeof line, stdin))
@@ -164,6 +166,8 @@ void measure(TForm8 &form, int speed, int words)
         TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, clock.paints.size(), effective / speed,
         form.playbackState().Delay, firstGap, percentile(0.50), percentile(0.99));
     std::fflush(stdout);
+    if (screenWatched())
+        waitForScreenWatcher(0);
 }
 
 } // namespace

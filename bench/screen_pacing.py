@@ -9,7 +9,8 @@ Usage: screen_pacing.py BENCHMARK [ARGUMENT...]
 
 Runs on the X display in DISPLAY (Xvfb will do), which needs the DAMAGE extension. The
 benchmark is started with PACING_SCREEN=1: it then says where its word display stands on the
-screen and waits for a line on its standard input before each speed. After the benchmark's own
+screen and waits for a line on its standard input before each speed, and after its figures
+for a speed until this has looked at the screen a last time. After the benchmark's own
 line for a speed this prints one for the screen: the effective speed as a ratio to the set one,
 the first gap (from the run's first word to its second), and the 50th and 99th percentile of
 the gaps, all in the server's milliseconds, and how many words it did not see (a word that the
@@ -190,6 +191,8 @@ def watch(command):
                     look_at_damage(screen, run, rect)
                     report(run.speed, int(line.split("words")[1].split()[0]), run.times)
                     run = None
+                    benchmark.stdin.write(b"\n")
+                    benchmark.stdin.flush()
     return benchmark.wait()
 
 
