@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QEvent>
-#include <QMetaObject>
+#include <QMetaMethod>
 #include <QObject>
 
 // Assistive tools (screen readers, magnifiers) reach the window over the accessibility bus.
@@ -41,7 +41,7 @@ template<typename Control, typename Signal>
 void notifyWindow(Control *control, Signal signal)
 {
     if (inCall())
-        QMetaObject::invokeMethod(control, signal, Qt::QueuedConnection);
+        QMetaMethod::fromSignal(signal).invoke(control, Qt::QueuedConnection);
     else
         (control->*signal)();
 }
