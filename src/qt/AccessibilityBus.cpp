@@ -5,12 +5,14 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 
+#include <algorithm>
+
 namespace {
 
 // The bridge connects to the accessibility bus under this name and registers its objects at
 // the paths the AT-SPI protocol gives them: the tree of accessible objects, and its cache.
 const QLatin1StringView BridgeConnection("a11y");
-const QLatin1StringView BridgePaths[]
+const std::array<QLatin1StringView, 2> BridgePaths
     = {QLatin1StringView("/org/a11y/atspi/accessible"), QLatin1StringView("/org/a11y/atspi/cache")};
 
 thread_local int callDepth = 0;
@@ -18,19 +20,28 @@ thread_local unsigned callsAnswered = 0;
 
 } // namespace
 
-bool AccessibilityBus::listening()
+AccessibilityBus::Bridge::Bridge()
 {
-    return QAccessible::isActive();
-}
-
-bool AccessibilityBus::answerCalls()
-{
+    if (!QAccessible::isActive())
+        return;
     const QDBusConnection bus(BridgeConnection);
     if (!bus.isConnected())
-        return false;
+        return;
+    for (std::size_t i = 0; i < m_objects.size(); ++i)
+        m_objects[i] = bus.objectRegisteredAt(BridgePaths[i]);
+}
+
+bool AccessibilityBus::Bridge::found() const
+{
+    return std::any_of(m_objects.begin(), m_objects.end(),
+                       [](const QPointer<QObject> &object) { return !object.isNull(); });
+}
+
+bool AccessibilityBus::Bridge::answerCalls()
+{
     const unsigned before = callsAnswered;
-    for (const QLatin1StringView path : BridgePaths) {
-        if (QObject *object = bus.objectRegisteredAt(path))
+    for (const QPointer<QObject> &object : m_objects) {
+        if (object)
             QCoreApplication::sendPostedEvents(object, QEvent::MetaCall);
     }
     return callsAnswered != before;

@@ -3,18 +3,30 @@
 #include <QEvent>
 #include <QMetaMethod>
 #include <QObject>
+#include <QPointer>
+
+#include <array>
 
 // Assistive tools (screen readers, magnifiers) reach the window over the accessibility bus.
 // Qt's bridge takes their calls on a D-Bus thread of its own and posts each, as a meta-call
 // event, to one of the bridge's objects in the window's thread, which answers it there.
 namespace AccessibilityBus {
 
-// Whether an assistive tool listens on the bus.
-bool listening();
+// The bridge's objects that calls come to, looked up once, for one wait.
+class Bridge
+{
+public:
+    // Finds nothing when no assistive tool listens.
+    Bridge();
 
-// Answers the calls that have come in so far, and nothing else: no input, no paint, no timer.
-// Whether there was one.
-bool answerCalls();
+    bool found() const;
+    // Answers the calls that have come in so far, and nothing else: no input, no paint, no
+    // timer. Whether there was one.
+    bool answerCalls();
+
+private:
+    std::array<QPointer<QObject>, 2> m_objects;
+};
 
 // Whether the thread is answering a call from a D-Bus bus now.
 bool inCall();

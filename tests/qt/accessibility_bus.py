@@ -18,6 +18,7 @@ be had.
 
 import importlib.util
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -126,11 +127,19 @@ def playback_answers(window):
         if len(answers) % 2 == 0 and answer not in shown:
             shown.append(answer)
         answers.append(seconds)
-    median = statistics.median(answers)
-    print(f"{len(answers)} questions while playing at 200 words per minute: median {median * 1000:.1f} ms, "
-          f"longest {max(answers) * 1000:.1f} ms, words seen {len(shown)}")
-    if median > WORD_SECONDS / 2:
-        failures.append(f"the median answer took {median * 1000:.0f} ms, more than half a word's time")
+    # And one at a time, as a magnifier asks when the words change: each on its own, at no
+    # steady rhythm.
+    spaced = []
+    for number in range(20):
+        time.sleep(random.uniform(0.06, 0.14))
+        spaced.append(timed(questions[number % 2])[1])
+    for kind, times in (("one after the other", answers), ("apart", spaced)):
+        median = statistics.median(times)
+        print(f"{len(times)} questions {kind} while playing at 200 words per minute: median {median * 1000:.1f} ms, "
+              f"longest {max(times) * 1000:.1f} ms")
+        if median > WORD_SECONDS / 2:
+            failures.append(f"the median answer {kind} took {median * 1000:.0f} ms, more than half a word's time")
+    print(f"words seen while asking: {len(shown)}")
     if len([name for name in shown if name.startswith("word")]) < 3:
         failures.append(f"the words did not go by while the questions were answered: {shown}")
 
