@@ -115,7 +115,10 @@ def playback_answers(window):
     questions = [lambda: word.name, lambda: word.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)]
     idle = [timed(questions[number % 2])[1] for number in range(20)]
     print(f"{len(idle)} questions before Play: median {statistics.median(idle) * 1000:.1f} ms")
-    took = press(control(window, "push button", "Play"))
+    try:
+        took = press(control(window, "push button", "Play"))
+    except Exception as error:  # pyatspi's GError: the call timed out while the window played
+        return [f"the Press of Play got no answer: {error}"]
     print(f"the Press of Play returned in {took * 1000:.1f} ms")
     # For eight words' time, one question after the other: the words must go by meanwhile,
     # or the press waited for the playback.
