@@ -14,6 +14,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -960,6 +961,57 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
         window.click(ControlId::SpeedButton1);
         CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "alpha", "beta", "gamma"});
     }
+}
+
+// The order in which windows paint, each under the name given.
+class PaintOrder
+{
+public:
+    explicit PaintOrder(std::map<HWND, std::string> names)
+        : m_names(std::move(names))
+    {
+        for (const auto &[window, name] : m_names)
+            SetWindowSubclass(window, &PaintOrder::procedure, Id, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~PaintOrder()
+    {
+        for (const auto &[window, name] : m_names)
+            RemoveWindowSubclass(window, &PaintOrder::procedure, Id);
+    }
+    PaintOrder(const PaintOrder &) = delete;
+    PaintOrder &operator=(const PaintOrder &) = delete;
+
+    std::vector<std::string> painted;
+
+private:
+    static constexpr UINT_PTR Id = 78;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == WM_PAINT)
+            reinterpret_cast<PaintOrder *>(self)->painted.push_back(
+                reinterpret_cast<PaintOrder *>(self)->m_names[window]);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    std::map<HWND, std::string> m_names;
+};
+
+// A text pasted just before Play used to be painted in the first step, after the first word,
+// holding the second word back by the time its paint took.
+TEST_CASE("what waits to be painted is painted before the first word")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    pump(*window.form);
+    PaintOrder order({{window[ControlId::m1], "m1"}, {window[ControlId::lWord], "lWord"}});
+    window.typeText(TwentyUnits);
+    window.click(ControlId::SpeedButton1);
+    const auto text = std::find(order.painted.begin(), order.painted.end(), "m1");
+    const auto firstWord = std::find(order.painted.begin(), order.painted.end(), "lWord");
+    REQUIRE(text != order.painted.end());
+    REQUIRE(firstWord != order.painted.end());
+    CHECK(text < firstWord);
 }
 
 // A screen reader follows the window while it plays: what it asks is answered while the word
