@@ -4,9 +4,11 @@
 //   bench_pacing_win32 [--system-look] [words] [speed ...]   e.g. wine bench_pacing_win32.exe 500 1000 200
 //
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
-// time from the first word's paint to the last's) and the 50th and 99th percentile of
-// the time between two paints. The window wears the program's skin; the settings stay in
-// memory: the registry is not touched.
+// time from the first word's paint to the last's), the first gap (from the first word's
+// paint to the second's) and the 50th and 99th percentile of the time between two paints. The window wears the
+// program's skin; the settings stay in memory: the registry is not touched. With PACING_SCREEN set it says where the
+// word display stands on the screen and waits for a line on its input before each speed, for bench/screen_pacing.py,
+// which times the words as they reach the screen.
 #include "Application.h"
 #include "StyleManager.h"
 #include "fmMain.h"
@@ -108,8 +110,36 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// For a watcher of the screen: where to look, and when.
+bool screenWatched()
+{
+    return std::getenv("PACING_SCREEN") != nullptr;
+}
+
+void tellScreenWatcher(HWND word)
+{
+    RECT place;
+    GetWindowRect(word, &place);
+    std::printf("screen: word display at %ld %ld %ld %ld\n", place.left, place.top, place.right - place.left,
+                place.bottom - place.top);
+    std::fflush(stdout);
+}
+
+// Before a speed, and after it (`speed` 0), until the watcher has looked.
+void waitForScreenWatcher(int speed)
+{
+    if (speed > 0)
+        std::printf("screen: ready for %d wpm\n", speed);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(1);
+}
+
 void measure(TForm8 &form, int speed, int words)
 {
+    if (screenWatched())
+        waitForScreenWatcher(speed);
     form.controls().tbSpeed.setPosition(speed);
     form.controls().tbM.setPosition(1);
     PaintClock clock(form.control(ControlId::lWord), form.control(ControlId::SpeedButton2), words);
@@ -124,16 +154,20 @@ void measure(TForm8 &form, int speed, int words)
         for (std::size_t i = 0; i < gaps.size(); ++i)
             if (gaps[i] > form.playbackState().Delay + 1)
                 std::printf("  late gap %zu: %.2f ms\n", i, gaps[i]);
+    const double firstGap = gaps.front();
     std::sort(gaps.begin(), gaps.end());
     const double span = milliseconds(clock.paints.back() - clock.paints.front());
     const double effective = static_cast<double>(gaps.size()) * 60000.0 / span;
     auto percentile = [&](double p) {
         return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * static_cast<double>(gaps.size())))];
     };
-    std::printf("%-6s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  p50 %7.2f ms  p99 %7.2f ms\n",
-                TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, clock.paints.size(),
-                effective / speed, form.playbackState().Delay, percentile(0.50), percentile(0.99));
+    std::printf(
+        "%-6s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  first gap %6.2f ms  p50 %7.2f ms  p99 %7.2f ms\n",
+        TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, clock.paints.size(), effective / speed,
+        form.playbackState().Delay, firstGap, percentile(0.50), percentile(0.99));
     std::fflush(stdout);
+    if (screenWatched())
+        waitForScreenWatcher(0);
 }
 
 } // namespace
@@ -161,6 +195,8 @@ int main(int argc, char *argv[])
     form.Show();
     form.messageLoop().processMessages();
     form.controls().m1.setText(prose(1024 * 1024));
+    if (screenWatched())
+        tellScreenWatcher(form.control(ControlId::lWord));
     for (const int speed : speeds)
         measure(form, speed, words);
     return 0;

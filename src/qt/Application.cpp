@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "AccessibilityBus.h"
 #include "QtStrings.h"
 
 #include <QMessageBox>
@@ -41,6 +42,7 @@ void Application::showError(std::u16string_view text, Button button)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    const AccessibilityBus::CallScope call(receiver, event);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "AccessibilityBus.h"
+
 ImageList::ImageList(QSize glyphSize, QObject *parent)
     : QObject(parent)
     , m_glyphSize(glyphSize)
@@ -11,7 +13,7 @@ Command::Command(const QString &name, const QString &caption, int imageIndex, QO
     , m_imageIndex(imageIndex)
 {
     setObjectName(name);
-    connect(this, &QAction::triggered, this, &Command::Execute);
+    connect(this, &QAction::triggered, this, [this] { AccessibilityBus::notifyWindow(this, &Command::Execute); });
 }
 
 ActionList::ActionList(QObject *parent)

@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "AccessibilityBus.h"
 #include "BusyCursor.h"
 #include "MemoLayout.h"
 #include "NulPicture.h"
@@ -71,7 +72,7 @@ Memo::Memo(QWidget *parent)
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_textIsCurrent = m_settingText;
-        emit Changed();
+        AccessibilityBus::notifyWindow(this, &Memo::Changed);
     });
 }
 

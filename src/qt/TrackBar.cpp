@@ -1,5 +1,7 @@
 #include "TrackBar.h"
 
+#include "AccessibilityBus.h"
+
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 #include <QToolTip>
@@ -32,7 +34,7 @@ private:
 TrackBar::TrackBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
-    connect(this, &QSlider::valueChanged, this, &TrackBar::Changed);
+    connect(this, &QSlider::valueChanged, this, [this] { AccessibilityBus::notifyWindow(this, &TrackBar::Changed); });
     connect(this, &QSlider::sliderMoved, this, &TrackBar::showPositionTip);
 }
 

@@ -11,6 +11,13 @@ void MessagePump::processMessages()
     }
 }
 
+void MessagePump::playbackStarting()
+{
+    m_wait.playbackStarting();
+    if (m_mainWindow != nullptr)
+        RedrawWindow(m_mainWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 void MessagePump::playbackEnded()
 {
     m_wait.playbackEnded();

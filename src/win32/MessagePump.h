@@ -17,10 +17,16 @@ public:
     void setMainWindow(HWND window) { m_mainWindow = window; }
 
     void sleepUntil(Clock::time_point time) override { m_wait.sleepUntil(time); }
+    // Whether the thread is answering a message sent by another thread or program while it
+    // waits between two words.
+    bool answeringInWait() const { return m_wait.answering(); }
     // A request to end the program met here is kept, and made again once the playback is
     // over: the main loop, not the pump, ends the program.
     void processMessages() override;
-    void playbackStarting() override { m_wait.playbackStarting(); }
+    // Also paints what waits to be painted (a text just pasted, the button just clicked)
+    // before the first word, rather than in the first step, where it would hold the second
+    // word back.
+    void playbackStarting() override;
     void playbackEnded() override;
 
     // Until the program is asked to end; returns the exit code it was asked to end with.

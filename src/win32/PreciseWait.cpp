@@ -55,12 +55,32 @@ void PreciseWait::waitFor(Clock::duration left)
     if (m_timer) {
         LARGE_INTEGER due;
         due.QuadPart = -std::chrono::ceil<Ticks100ns>(left).count();
-        if (SetWaitableTimer(m_timer.get(), &due, 0, nullptr, nullptr, FALSE)
-            && WaitForSingleObject(m_timer.get(), INFINITE) == WAIT_OBJECT_0)
-            return;
+        const HANDLE timer = m_timer.get();
+        if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+            DWORD woken;
+            while ((woken = MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_SENDMESSAGE, 0)) == WAIT_OBJECT_0 + 1)
+                answerSentMessages();
+            if (woken == WAIT_OBJECT_0)
+                return;
+        }
     }
+    // The caller measures again what is left after a message was answered.
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    Sleep(static_cast<DWORD>(std::min<long long>(milliseconds, INFINITE - 1)));
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(milliseconds, INFINITE - 1)),
+                                    QS_SENDMESSAGE, 0)
+        == WAIT_OBJECT_0)
+        answerSentMessages();
+}
+
+// A peek that takes sent messages only: they are handled within it, and nothing posted is
+// looked at.
+void PreciseWait::answerSentMessages()
+{
+    const bool outer = m_answering;
+    m_answering = true;
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    m_answering = outer;
 }
 
 const char *timerName(PreciseWait::Timer timer)

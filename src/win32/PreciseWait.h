@@ -9,6 +9,10 @@
 // per cent slow. A high-resolution waitable timer wakes on time without changing the tick
 // for the whole system; where the system has none (before Windows 10 1803), the tick is
 // raised to 1 ms for the length of a playback only.
+//
+// Messages that other threads and programs send the thread's windows (an assistive tool's
+// WM_GETOBJECT, WM_GETTEXT) are answered during the wait; posted messages, the user's input
+// among them, stay queued until the pump.
 class PreciseWait
 {
 public:
@@ -32,15 +36,19 @@ public:
 
     // Returns once `time` has come; at once when it has.
     void sleepUntil(Clock::time_point time);
+    // Whether the thread is answering a sent message inside the wait now.
+    bool answering() const { return m_answering; }
     // Around one playback. A second call of either is harmless.
     void playbackStarting();
     void playbackEnded();
 
 private:
     void waitFor(Clock::duration left);
+    void answerSentMessages();
 
     KernelHandle m_timer;
     bool m_fineTick = false;
+    bool m_answering = false;
 };
 
 // "high-resolution timer" or "system tick", for a report of what a system offers.

@@ -260,6 +260,8 @@ LRESULT CALLBACK TForm8::windowProcedure(HWND window, UINT message, WPARAM wPara
     auto form = reinterpret_cast<TForm8 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (form == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
+    if (form->deferredToPump(message, wParam, lParam))
+        return 0;
     LRESULT result = 0;
     bool failed = true;
     reported([&] {
@@ -267,6 +269,18 @@ LRESULT CALLBACK TForm8::windowProcedure(HWND window, UINT message, WPARAM wPara
         failed = false;
     });
     return failed ? 0 : result;
+}
+
+// While a word is on display the wait answers what other programs send, an assistive tool's
+// questions above all; a message among them that would run a handler (a click sent to a
+// button, a slider moved by keys sent to it, a close) waits for the pump, as the user's own
+// clicks do.
+bool TForm8::deferredToPump(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!loop.answeringInWait() || (message != WM_COMMAND && message != WM_HSCROLL && message != WM_CLOSE))
+        return false;
+    PostMessageW(m_window, message, wParam, lParam);
+    return true;
 }
 
 LRESULT TForm8::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)

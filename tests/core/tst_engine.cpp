@@ -124,6 +124,30 @@ TEST_SUITE("Pacer")
         CHECK(end == Start + 200ms - 8ms); // 6 ms of work and 2 ms to spare
     }
 
+    // The first step after Play often costs the most (the first paints after the click); with
+    // nothing timed yet, a wait ending only just before the next word is due made it late.
+    TEST_CASE("before any step was timed, the wait ends early by a quarter of the delay")
+    {
+        Pacer pacer;
+        TimePoint end = pacer.waitEnd(pacer.wordDue(Start), 60ms);
+        CHECK(end == Start + 45ms);
+        CHECK(pacer.wordDue(end + 12ms) == Start + 60ms); // the first step took 12 ms: on the beat
+        end = pacer.waitEnd(Start + 60ms, 60ms);
+        CHECK(end == Start + 120ms - 14ms); // from now on by the work timed
+    }
+
+    // The first paint after Play may take far longer than the others (the first word's font,
+    // the display's background); timed from before it, the second word came early.
+    TEST_CASE("the beat counts from the first word on the screen")
+    {
+        Pacer pacer;
+        CHECK(pacer.wordDue(Start) == Start);
+        const TimePoint painted = Start + 17ms;
+        const TimePoint end = pacer.waitEnd(painted, 60ms);
+        CHECK(end == painted + 60ms - 15ms);
+        CHECK(pacer.wordDue(end + 2ms) == painted + 60ms);
+    }
+
     TEST_CASE("the lead never exceeds a quarter of the delay")
     {
         Pacer pacer;

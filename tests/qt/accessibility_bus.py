@@ -1,16 +1,26 @@
-"""The main window as a screen reader meets it on the accessibility bus: one frame, "Zorvane".
+"""The main window as a screen reader meets it on the accessibility bus: one frame, "Zorvane",
+that answers while it plays.
 
 Usage: accessibility_bus.py PROGRAM
 
 Starts an X server and a D-Bus session of its own and runs itself again inside them, where it
 starts the program with its accessibility always on and asks the bus for the program's top-level
-objects. Exits 0 when the window is a frame named "Zorvane", 1 when it is not, and 77 (skipped)
-where Xvfb, D-Bus, the accessibility bus or pyatspi is not to be had.
+objects. Then it plays a text at 200 words per minute as a screen reader would, through the bus:
+it fills the text box, presses Play, asks the word display for its word and its place over and
+over while the words go by (printing how long each answer took), and presses Pause.
+
+Exits 0 when the window is a frame named "Zorvane", the Press of Play returns while the words are
+still going by, the questions are answered within half a word's time (the median: the bound holds
+on a slow machine, and without the answers in the wait they take most of a word) and Pause stops
+the words; 1 when not; 77 (skipped) where Xvfb, D-Bus, the accessibility bus or pyatspi is not to
+be had.
 """
 
 import importlib.util
 import os
+import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -44,8 +54,13 @@ def outside(program):
     return SKIP
 
 
-def top_level_objects(program_process, seconds):
-    """The roles and names of the program's top-level objects, once it is on the bus."""
+# At 200 words per minute each word shows for 300 ms.
+WORD_SECONDS = 0.3
+WORDS = " ".join(f"word{number:03d}" for number in range(1, 201))
+
+
+def program_on_bus(program_process, seconds):
+    """The program's application object, once its window is on the bus."""
     import pyatspi
 
     deadline = time.monotonic() + seconds
@@ -53,13 +68,105 @@ def top_level_objects(program_process, seconds):
         if program_process.poll() is not None:
             raise RuntimeError(f"the program ended with exit code {program_process.returncode}")
         for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.get_process_id() == program_process.pid:
-                objects = [(child.getRoleName(), child.name) for child in application]
-                # The window registers after the application does.
-                if objects:
-                    return objects
+            # The window registers after the application does.
+            if (application is not None and application.get_process_id() == program_process.pid
+                    and application.childCount > 0):
+                return application
         time.sleep(0.25)
     return None
+
+
+def control(window, role, name=None, description=None):
+    import pyatspi
+
+    found = pyatspi.findDescendant(window, lambda accessible: accessible.getRoleName() == role
+                                   and (name is None or accessible.name == name)
+                                   and (description is None or accessible.description == description))
+    if found is None:
+        raise RuntimeError(f"no {role} {name or description!r} in the window")
+    return found
+
+
+def press(button):
+    """Runs the button's Press action; the seconds the call took."""
+    action = button.queryAction()
+    index = [action.getName(i) for i in range(action.nActions)].index("Press")
+    start = time.monotonic()
+    action.doAction(index)
+    return time.monotonic() - start
+
+
+def timed(question):
+    start = time.monotonic()
+    answer = question()
+    return answer, time.monotonic() - start
+
+
+def playback_answers(window):
+    """Plays the text through the bus; the failures found, as sentences."""
+    import pyatspi
+
+    word = control(window, "label", description="The word being read")
+    control(window, "text", "Text").queryEditableText().setTextContents(WORDS)
+    if control(window, "slider", "Words per minute").queryValue().currentValue != 200:
+        return ["the speed is not 200 words per minute"]
+
+    failures = []
+    questions = [lambda: word.name, lambda: word.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)]
+    idle = [timed(questions[number % 2])[1] for number in range(20)]
+    print(f"{len(idle)} questions before Play: median {statistics.median(idle) * 1000:.1f} ms")
+    try:
+        took = press(control(window, "push button", "Play"))
+    except Exception as error:  # pyatspi's GError: the call timed out while the window played
+        return [f"the Press of Play got no answer: {error}"]
+    print(f"the Press of Play returned in {took * 1000:.1f} ms")
+    # For eight words' time, one question after the other: the words must go by meanwhile,
+    # or the press waited for the playback.
+    shown = []
+    answers = []
+    end = time.monotonic() + 8 * WORD_SECONDS
+    while time.monotonic() < end or len(answers) < 10:
+        answer, seconds = timed(questions[len(answers) % 2])
+        if len(answers) % 2 == 0 and answer not in shown:
+            shown.append(answer)
+        answers.append(seconds)
+    # And one at a time, as a magnifier asks when the words change: each on its own, at no
+    # steady rhythm.
+    spaced = []
+    for number in range(20):
+        time.sleep(random.uniform(0.06, 0.14))
+        spaced.append(timed(questions[number % 2])[1])
+    for kind, times in (("one after the other", answers), ("apart", spaced)):
+        median = statistics.median(times)
+        print(f"{len(times)} questions {kind} while playing at 200 words per minute: median {median * 1000:.1f} ms, "
+              f"longest {max(times) * 1000:.1f} ms")
+        if median > WORD_SECONDS / 2:
+            failures.append(f"the median answer {kind} took {median * 1000:.0f} ms, more than half a word's time")
+    print(f"words seen while asking: {len(shown)}")
+    if len([name for name in shown if name.startswith("word")]) < 3:
+        failures.append(f"the words did not go by while the questions were answered: {shown}")
+
+    start = time.monotonic()
+    nodes = sum(1 for _ in walk(window))
+    print(f"a walk of the window's tree ({nodes} objects, names and roles) took "
+          f"{(time.monotonic() - start) * 1000:.0f} ms while playing")
+
+    press(control(window, "push button", "Pause"))
+    time.sleep(3 * WORD_SECONDS)
+    paused = word.name
+    time.sleep(3 * WORD_SECONDS)
+    if word.name != paused:
+        failures.append("the words went on after Pause")
+    if paused == WORDS.split()[-1]:
+        failures.append("the playback was over before Pause: Play's press waited for it")
+    return failures
+
+
+def walk(accessible):
+    yield accessible.getRoleName(), accessible.name
+    for child in accessible:
+        if child is not None:
+            yield from walk(child)
 
 
 def inside(program):
@@ -76,7 +183,9 @@ def inside(program):
                            XDG_CONFIG_HOME=settings)
         program_process = subprocess.Popen([program], env=environment)
         try:
-            objects = top_level_objects(program_process, 30)
+            application = program_on_bus(program_process, 30)
+            objects = None if application is None else [(child.getRoleName(), child.name) for child in application]
+            failures = [] if objects != [("frame", "Zorvane")] else playback_answers(application[0])
         finally:
             program_process.terminate()
             try:
@@ -92,7 +201,9 @@ def inside(program):
     if objects != [("frame", "Zorvane")]:
         print('expected one frame named "Zorvane"')
         return FAILED_INSIDE
-    return 0
+    for failure in failures:
+        print(failure)
+    return FAILED_INSIDE if failures else 0
 
 
 def main(arguments):

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAccessible>
+#include <QDBusVirtualObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -82,6 +83,30 @@ private:
     QString pauseAt;
 };
 
+// Stands for Qt's accessibility bridge: a call of the bus reaches it as a meta-call event, which
+// it answers in the window's thread.
+class BusObject : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return false; }
+
+    // Makes `call` as the bus would, and returns once it is answered.
+    void answer(std::function<void()> call)
+    {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+};
+
+QAccessibleInterface *accessible(QWidget *widget)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+    if (!interface)
+        qFatal("%s has no accessible interface", qPrintable(widget->objectName()));
+    return interface;
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -98,6 +123,7 @@ private slots:
     void windowIsFixedWithOnlyACloseBox();
     void windowOpensCentred();
     void windowIsAFrameToAssistiveTools();
+    void assistiveToolsActionsRunTheHandlersAfterTheCall();
     void fonts();
     void fontsResolveToMatchingFaces();
     void slidersStartWithTheirLayoutValues();
@@ -227,6 +253,38 @@ void TestWindow::windowIsAFrameToAssistiveTools()
     QCOMPARE(position->parent(), window);
     QVERIFY(window->indexOfChild(position) >= 0);
     QCOMPARE(window->child(window->indexOfChild(position)), position);
+}
+
+// A handler run inside an assistive tool's call would hold the tool's reply (a Press of Play:
+// for the whole playback) and, during a playback, run inside the wait between two words, where
+// calls are answered. What a tool does reaches the handlers after the call, from the event
+// loop, as the user's input does.
+void TestWindow::assistiveToolsActionsRunTheHandlersAfterTheCall()
+{
+    showForm();
+    typeText(TwentyUnits);
+    ui().tbSpeed->setPosition(1000);
+    WordWatcher watcher(ui().lWord);
+    BusObject bridge;
+
+    bridge.answer([this] {
+        accessible(ui().SpeedButton1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    QVERIFY(watcher.painted.isEmpty());
+    QVERIFY(!form()->isPlaying());
+    QTRY_COMPARE(watcher.painted, QStringList({"alpha", "beta", "gamma"}));
+    QCOMPARE(ui().tbM->Position(), 20);
+
+    bridge.answer([this] { accessible(ui().tbSpeed)->valueInterface()->setCurrentValue(960); });
+    QCOMPARE(ui().tbSpeed->Position(), 960);
+    QCOMPARE(form()->playbackState().Delay, 60);
+    QTRY_COMPARE(form()->playbackState().Delay, 62);
+    QCOMPARE(ui().lWPM->text(), QString("Words per minute: 960"));
+
+    bridge.answer([this] { accessible(ui().m1)->editableTextInterface()->insertText(0, QStringLiteral("one ")); });
+    QCOMPARE(ui().m1->textLength(), std::size_t{24});
+    QCOMPARE(ui().tbM->maximum(), 20);
+    QTRY_COMPARE(ui().tbM->maximum(), 24);
 }
 
 void TestWindow::fonts()

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -242,6 +244,59 @@ private:
     WPARAM m_wParam;
     std::function<void(LRESULT)> m_answered;
     HANDLE m_thread;
+};
+
+// Another program's thread, as an assistive tool's: sends the window its messages one after
+// the other, each waiting for its answer, and times them.
+class OtherThread
+{
+public:
+    struct Message
+    {
+        HWND window;
+        UINT message;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+    };
+    struct Answer
+    {
+        bool answered = false;
+        LRESULT result = 0;
+        std::chrono::duration<double, std::milli> took{};
+    };
+
+    OtherThread() = default;
+    ~OtherThread() { join(); }
+    OtherThread(const OtherThread &) = delete;
+    OtherThread &operator=(const OtherThread &) = delete;
+
+    // Returns at once; the answers are there after join().
+    void send(std::vector<Message> messages)
+    {
+        m_thread = std::thread([this, messages = std::move(messages)] {
+            for (const Message &message : messages) {
+                Answer answer;
+                const auto start = std::chrono::steady_clock::now();
+                DWORD_PTR result = 0;
+                answer.answered = SendMessageTimeoutW(message.window, message.message, message.wParam, message.lParam,
+                                                      SMTO_NORMAL, 20'000, &result)
+                    != 0;
+                answer.took = std::chrono::steady_clock::now() - start;
+                answer.result = static_cast<LRESULT>(result);
+                m_answers.push_back(answer);
+            }
+        });
+    }
+    const std::vector<Answer> &join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answers;
+    }
+
+private:
+    std::thread m_thread;
+    std::vector<Answer> m_answers;
 };
 
 // A shown window on a scripted registry key, made afresh for each test.
@@ -1092,6 +1147,103 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
         window.click(ControlId::SpeedButton1);
         CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "alpha", "beta", "gamma"});
     }
+}
+
+// The order in which windows paint, each under the name given.
+class PaintOrder
+{
+public:
+    explicit PaintOrder(std::map<HWND, std::string> names)
+        : m_names(std::move(names))
+    {
+        for (const auto &[window, name] : m_names)
+            SetWindowSubclass(window, &PaintOrder::procedure, Id, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~PaintOrder()
+    {
+        for (const auto &[window, name] : m_names)
+            RemoveWindowSubclass(window, &PaintOrder::procedure, Id);
+    }
+    PaintOrder(const PaintOrder &) = delete;
+    PaintOrder &operator=(const PaintOrder &) = delete;
+
+    std::vector<std::string> painted;
+
+private:
+    static constexpr UINT_PTR Id = 78;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        if (message == WM_PAINT)
+            reinterpret_cast<PaintOrder *>(self)->painted.push_back(
+                reinterpret_cast<PaintOrder *>(self)->m_names[window]);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    std::map<HWND, std::string> m_names;
+};
+
+// A text pasted just before Play used to be painted in the first step, after the first word,
+// holding the second word back by the time its paint took.
+TEST_CASE("what waits to be painted is painted before the first word")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    pump(*window.form);
+    PaintOrder order({{window[ControlId::m1], "m1"}, {window[ControlId::lWord], "lWord"}});
+    window.typeText(TwentyUnits);
+    window.click(ControlId::SpeedButton1);
+    const auto text = std::find(order.painted.begin(), order.painted.end(), "m1");
+    const auto firstWord = std::find(order.painted.begin(), order.painted.end(), "lWord");
+    REQUIRE(text != order.painted.end());
+    REQUIRE(firstWord != order.painted.end());
+    CHECK(text < firstWord);
+}
+
+// A screen reader follows the window while it plays: what it asks is answered while the word
+// is on display, not only in the pump after the word's time.
+TEST_CASE("during a playback at 200 words per minute, what another program asks is answered while the word shows")
+{
+    Window window;
+    window.typeText(TwentyUnits);
+    REQUIRE(window.form->playbackState().Delay == 300);
+    WordWatcher watcher(window[ControlId::lWord]);
+    OtherThread tool;
+    wchar_t word[32] = {};
+    watcher.after("alpha", [&] {
+        tool.send({{window.form->handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)},
+                   {window[ControlId::lWord], WM_GETTEXT, 32, reinterpret_cast<LPARAM>(word)},
+                   {window[ControlId::tbM], TBM_GETPOS}});
+    });
+    window.click(ControlId::SpeedButton1);
+    const std::vector<OtherThread::Answer> &answers = tool.join();
+
+    REQUIRE(answers.size() == 3);
+    for (const OtherThread::Answer &answer : answers) {
+        CHECK(answer.answered);
+        MESSAGE("answered in ", answer.took.count(), " ms while a word shows for 300 ms");
+    }
+    CHECK(std::wstring(word) == L"alpha");
+    // The slider moves past a word once its time is over: the questions came before that.
+    CHECK(answers[2].result == 1);
+    CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
+    CHECK(window.position(ControlId::tbM) == 20);
+}
+
+TEST_CASE("a Stop that another program clicks while a word shows takes effect in the pump, as the user's does")
+{
+    Window window;
+    window.typeText(TwentyUnits);
+    WordWatcher watcher(window[ControlId::lWord]);
+    OtherThread tool;
+    watcher.after("beta", [&] { tool.send({{window[ControlId::btnStop], BM_CLICK}}); });
+    window.click(ControlId::SpeedButton1);
+    REQUIRE(tool.join().size() == 1);
+
+    CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta"});
+    CHECK(window.position(ControlId::tbM) == 1);
+    CHECK(window.text(ControlId::lWord) == "beta");
+    CHECK_FALSE(window.form->isPlaying());
 }
 
 TEST_CASE("a close during playback ends it after the word on display, saves once and ends the program")

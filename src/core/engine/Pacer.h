@@ -7,9 +7,10 @@
 // step's own time (slider, event pump, repaint) to every word, so the reader would read
 // slower than the speed they set. Instead each word is due Delay after the previous one
 // was due, and the wait before it ends early by the time the work between the wait and
-// the paint has been taking lately; the word is then held back until it is due. A run's
+// the paint has been taking lately (before any of that work was timed, by as much as the
+// wait may end early); the word is then held back until it is due. A run's
 // first word, and any word after the loop fell behind by more than one Delay (a dialog
-// was open), is shown at once and starts the beat afresh.
+// was open), is shown at once and starts the beat afresh, from the moment it was painted.
 class Pacer
 {
 public:
@@ -28,10 +29,12 @@ private:
     Duration lead(std::chrono::milliseconds delay) const;
 
     bool m_running = false;
+    bool m_beatStarting = false;
     Clock::time_point m_due;
     Clock::time_point m_waitEnd;
     Duration m_delay{};
     // The work from the end of a wait to the next paint, for the last few words.
     std::array<Duration, 64> m_work{};
     std::size_t m_nextWork = 0;
+    bool m_workTimed = false;
 };

@@ -115,7 +115,9 @@ public:
 
     // The time the waits are measured in; a test keeps a clock of its own.
     virtual Clock::time_point now() { return Clock::now(); }
-    // Blocks the thread until `time`, as closely as the system allows.
+    // Returns at `time`, as closely as the system allows. Meanwhile the user's input waits for
+    // processMessages() and no handler runs; only what assistive tools ask is answered (a
+    // screen reader or a magnifier follows the window while it plays).
     virtual void sleepUntil(Clock::time_point time) = 0;
     // Handles every pending input and window message, which may run any handler, then
     // returns. A request to end the program met here is kept for the main loop.
