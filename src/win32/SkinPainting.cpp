@@ -39,23 +39,6 @@ std::wstring textOf(HWND window)
     return text;
 }
 
-class Selected
-{
-public:
-    Selected(HDC context, HGDIOBJ object)
-        : m_context(context)
-        , m_previous(SelectObject(context, object))
-    {
-    }
-    ~Selected() { SelectObject(m_context, m_previous); }
-    Selected(const Selected &) = delete;
-    Selected &operator=(const Selected &) = delete;
-
-private:
-    HDC m_context;
-    HGDIOBJ m_previous;
-};
-
 std::string role(std::string_view part, std::string_view state, std::string_view name)
 {
     std::string result(part);
@@ -181,10 +164,10 @@ GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi)
     return pane;
 }
 
-void word(const Skin &skin, HWND label, HDC context, HBITMAP pane)
+void word(const Skin &skin, const Label &label, HDC context, HBITMAP pane)
 {
     RECT rect;
-    GetClientRect(label, &rect);
+    GetClientRect(label.handle(), &rect);
     const HDC source = CreateCompatibleDC(context);
     {
         const Selected selected(source, pane);
@@ -192,12 +175,9 @@ void word(const Skin &skin, HWND label, HDC context, HBITMAP pane)
     }
     DeleteDC(source);
 
-    const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["word.text"]);
-    std::wstring text = textOf(label);
-    DrawTextW(context, text.data(), static_cast<int>(text.size()), &rect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    label.drawCaption(context, rect);
 }
 
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi)

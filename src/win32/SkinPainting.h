@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Handles.h"
+#include "Label.h"
 #include "StyleManager.h"
 
 #include <windows.h>
@@ -30,7 +31,7 @@ void brushOrigin(HDC context, HWND child);
 
 // The word display's pane, painted once a size; each word is then the pane and its text.
 GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi);
-void word(const Skin &skin, HWND label, HDC context, HBITMAP pane);
+void word(const Skin &skin, const Label &label, HDC context, HBITMAP pane);
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi);
 // One part of a track bar (its custom draw's item), true when it was painted here.
 bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi);

@@ -1,6 +1,7 @@
 #include "fmMain.h"
 
 #include "Application.h"
+#include "CaptionFit.h"
 #include "Dpi.h"
 #include "SkinPainting.h"
 #include "SpeedValues.h"
@@ -170,7 +171,7 @@ void TForm8::bindControls()
 
     if (m_skin != nullptr) {
         ui.lWord.setPainter(
-            [this](HWND window, HDC context) { SkinPainting::word(*m_skin, window, context, m_wordPane.get()); });
+            [this](HWND, HDC context) { SkinPainting::word(*m_skin, ui.lWord, context, m_wordPane.get()); });
         ui.sb1.setPainter(
             [this](HWND window, HDC context) { SkinPainting::statusBar(*m_skin, window, context, m_dpi); });
         if (const auto tip = reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0))) {
@@ -195,6 +196,7 @@ void TForm8::layOut()
         const HFONT font = entry.id == ControlId::lWord ? m_wordFont.get() : m_font.get();
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
+    CaptionFit::show(ui.lWord, ui.lWord.Caption());
     ui.tbM.setThumbLength(Dpi::scaled(PositionThumbLength, m_dpi));
     ui.tbSpeed.setThumbLength(Dpi::scaled(SpeedThumbLength, m_dpi));
 
