@@ -252,24 +252,17 @@ bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi)
     }
 }
 
-void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
+void statusBar(const Skin &skin, const StatusBar &bar, HDC context)
 {
     RECT rect;
-    GetClientRect(bar, &rect);
+    GetClientRect(bar.handle(), &rect);
     fillVertical(context, rect, {{0, skin["status.top"]}, {1, skin["status.bottom"]}});
     const RECT border{rect.left, rect.top, rect.right, rect.top + 1};
     const GdiHandle<HBRUSH> borderBrush(CreateSolidBrush(skin["status.border"]));
     FillRect(context, &border, borderBrush.get());
-
-    const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0));
-    std::wstring text(length, L'\0');
-    SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
-    const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["status.text"]);
-    RECT textRect{rect.left + Dpi::scaled(4, dpi), rect.top + 1, rect.right - Dpi::scaled(4, dpi), rect.bottom};
-    DrawTextW(context, text.data(), static_cast<int>(text.size()), &textRect,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    bar.drawText(context);
 }
 
 } // namespace SkinPainting

@@ -2,6 +2,7 @@
 
 #include "Handles.h"
 #include "Label.h"
+#include "StatusBar.h"
 #include "StyleManager.h"
 
 #include <windows.h>
@@ -35,6 +36,6 @@ void word(const Skin &skin, const Label &label, HDC context, HBITMAP pane);
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi);
 // One part of a track bar (its custom draw's item), true when it was painted here.
 bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, UINT dpi);
-void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi);
+void statusBar(const Skin &skin, const StatusBar &bar, HDC context);
 
 } // namespace SkinPainting

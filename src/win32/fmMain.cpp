@@ -52,6 +52,8 @@ constexpr int LayoutMaximumPosition = 1000;
 
 // Character heights, in pixels at 96 dots per inch.
 constexpr int FontHeight = 11, WordFontHeight = 48;
+// Between the status bar's text and its ends.
+constexpr int StatusTextMargin = 4;
 constexpr COLORREF WordColour = RGB(0x00, 0x00, 0x80);
 
 GdiHandle<HFONT> pixelFont(const wchar_t *family, int height, BYTE charSet, UINT dpi)
@@ -172,9 +174,8 @@ void TForm8::bindControls()
     if (m_skin != nullptr) {
         ui.lWord.setPainter(
             [this](HWND, HDC context) { SkinPainting::word(*m_skin, ui.lWord, context, m_wordPane.get()); });
-        ui.sb1.setPainter(
-            [this](HWND window, HDC context) { SkinPainting::statusBar(*m_skin, window, context, m_dpi); });
-        if (const auto tip = reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0))) {
+        ui.sb1.setPainter([this](HWND, HDC context) { SkinPainting::statusBar(*m_skin, ui.sb1, context); });
+        for (const HWND tip : {reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0)), ui.sb1.tooltip()}) {
             SendMessageW(tip, TTM_SETTIPBKCOLOR, (*m_skin)["tip.background"], 0);
             SendMessageW(tip, TTM_SETTIPTEXTCOLOR, (*m_skin)["tip.text"], 0);
         }
@@ -197,6 +198,7 @@ void TForm8::layOut()
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     CaptionFit::show(ui.lWord, ui.lWord.Caption());
+    ui.sb1.setTextMargin(Dpi::scaled(StatusTextMargin, m_dpi));
     ui.tbM.setThumbLength(Dpi::scaled(PositionThumbLength, m_dpi));
     ui.tbSpeed.setThumbLength(Dpi::scaled(SpeedThumbLength, m_dpi));
 

@@ -1,7 +1,9 @@
 // Fitting texts into the controls that show them: a word too wide for the word display set
-// smaller or on two lines, and where such texts may be cut.
+// smaller or on two lines, a path too wide for the status bar with its middle left out,
+// and where such texts may be cut.
 #include "CaptionFit.h"
 #include "CoreTest.h"
+#include "ElidedText.h"
 #include "FakeControls.h"
 #include "TextBoundaries.h"
 
@@ -209,5 +211,80 @@ TEST_SUITE("TextBoundaries: where a shown text may be cut")
         CHECK(TextBoundaries::boundaryAtOrAfter(text, 2) == 3);
         CHECK(TextBoundaries::boundaryAtOrBefore(text, 9) == 4);
         CHECK(TextBoundaries::boundaryAtOrAfter(text, 9) == 4);
+    }
+}
+
+TEST_SUITE("ElidedText: the status bar's text")
+{
+    // Every code unit 6 pixels wide: a room of 300 pixels holds 50.
+    const ElidedText::TextWidth width = [](std::u16string_view text) { return int(text.size()) * 6; };
+
+    TEST_CASE("line breaks become one visible mark each")
+    {
+        struct Row
+        {
+            const char *name;
+            std::u16string text;
+            std::u16string marked;
+        };
+        const Row rows[] = {
+            {"LF", u"Dokument/tmp/one\ntwo.txt", u"Dokument/tmp/one\u00B6two.txt"},
+            {"CR LF is one break", u"Dokument/tmp/one\r\ntwo.txt", u"Dokument/tmp/one\u00B6two.txt"},
+            {"LF CR is two", u"Dokument/tmp/one\n\rtwo.txt", u"Dokument/tmp/one\u00B6\u00B6two.txt"},
+            {"a lone CR, at the end", u"Dokument/tmp/one.txt\r", u"Dokument/tmp/one.txt\u00B6"},
+            {"VT, FF, NEL, LS and PS", u"a\vb\fc\u0085d\u2028e\u2029f", u"a\u00B6b\u00B6c\u00B6d\u00B6e\u00B6f"},
+            {"a tab is no line break", u"a\tb", u"a\tb"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                CHECK(ElidedText::markLineBreaks(row.text) == row.marked);
+                CHECK(ElidedText::shown(row.text, 300, width) == row.marked);
+            }
+        }
+    }
+
+    TEST_CASE("a text too wide keeps its start and the whole file name")
+    {
+        struct Row
+        {
+            const char *name;
+            std::u16string text;
+            int room;
+            std::u16string shown;
+        };
+        const Row rows[] = {
+            {"fits", u"Dokument/home/reader/text.txt", 300, u"Dokument/home/reader/text.txt"},
+            {"fits exactly", u"Dokument/" + repeated(u"d", 41), 300, u"Dokument/" + repeated(u"d", 41)},
+            // 50 units: 33 of the start, the ellipsis, the 16 of "/chapter-one.txt".
+            {"a deep folder", u"Dokument/home/reader/" + repeated(u"d", 40) + u"/chapter-one.txt", 300,
+             u"Dokument/home/reader/" + repeated(u"d", 12) + u"\u2026/chapter-one.txt"},
+            {"backslashes", u"DokumentC:\\Users\\reader\\" + repeated(u"d", 40) + u"\\notes.txt", 300,
+             u"DokumentC:\\Users\\reader\\" + repeated(u"d", 15) + u"\u2026\\notes.txt"},
+            {"a line break in the folder", u"Dokument/tmp/a\nb/" + repeated(u"d", 60) + u"/x.txt", 144,
+             u"Dokument/tmp/a\u00B6b/\u2026/x.txt"},
+            // The file name alone is wider than the room: 24 units of the end, 25 of the start.
+            {"a file name wider than the room", u"Dokument/" + repeated(u"n", 80) + u".txt", 300,
+             u"Dokument/" + repeated(u"n", 16) + u"\u2026" + repeated(u"n", 20) + u".txt"},
+            {"no room at all", u"Dokument/home/reader/text.txt", 3, u"\u2026"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                const std::u16string shown = ElidedText::shown(row.text, row.room, width);
+                CHECK(shown == row.shown);
+                if (row.room >= 6)
+                    CHECK(width(shown) <= row.room);
+            }
+        }
+    }
+
+    TEST_CASE("the start is never cut inside a character")
+    {
+        const std::u16string text = u"Dokument/x" + repeated(u"\U0001F600", 30) + u"/chapter-one.txt";
+        // 50 units hold the 16 of the name, the ellipsis and 33 of the start: 10, then 11
+        // pairs and the first half of the next, which is left out.
+        const std::u16string shown = ElidedText::shown(text, 300, width);
+        CHECK(shown == u"Dokument/x" + repeated(u"\U0001F600", 11) + u"\u2026/chapter-one.txt");
     }
 }

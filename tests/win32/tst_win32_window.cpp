@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CaptionFit.h"
 #include "Dpi.h"
+#include "ElidedText.h"
 #include "Failure.h"
 #include "Memo.h"
 #include "StyleManager.h"
@@ -462,6 +463,18 @@ void changeDpi(Window &window, UINT dpi)
     RECT client;
     GetClientRect(form, &client);
     REQUIRE(client.right == Dpi::scaled(TForm8::ClientWidth, dpi));
+}
+
+std::u16string tooltipText(HWND tooltip, HWND tool)
+{
+    std::vector<wchar_t> buffer(4096, L'\0');
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = GetParent(tool);
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = buffer.data();
+    SendMessageW(tooltip, TTM_GETTEXTW, buffer.size(), reinterpret_cast<LPARAM>(&info));
+    return fromWide(buffer.data(), wcslen(buffer.data()));
 }
 
 } // namespace
@@ -1572,6 +1585,61 @@ TEST_CASE("a word too wide for the word display is shown whole, smaller, in the 
                 CHECK(ink.top >= 1);
                 CHECK(ink.right <= client.right - 1);
                 CHECK(ink.bottom <= client.bottom - 1);
+            }
+        }
+        if (skinned)
+            TStyleManager::useSystemStyle();
+    }
+}
+
+TEST_CASE("the status bar shows the file name of a path too long for it, and keeps the whole text")
+{
+    const std::u16string folder = u"C:\\users\\reader\\a-rather-long-folder-for-the-reading-list\\"
+                                  u"another-folder-of-the-same-kind\\and-a-third-to-make-it-wide\\";
+    struct Row
+    {
+        const char *name;
+        std::u16string text;
+        std::u16string shownEnd;
+    };
+    const Row rows[] = {
+        {"a short path", u"DokumentC:\\texts\\short.txt", u"DokumentC:\\texts\\short.txt"},
+        {"a path wider than the bar", u"Dokument" + folder + u"chapter-one.txt", u"\u2026\\chapter-one.txt"},
+        {"a line break in the name", u"DokumentC:\\texts\\line one\nline two.txt",
+         u"DokumentC:\\texts\\line one\u00B6line two.txt"},
+        {"CR LF in a long folder", u"Dokument" + folder + u"notes\r\n\\text.txt", u"\u2026\\text.txt"},
+    };
+    for (const bool skinned : {false, true}) {
+        if (skinned)
+            REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
+        for (const UINT dpi : {96u, 144u}) {
+            Window window;
+            if (dpi != 96)
+                changeDpi(window, dpi);
+            StatusBar &sb1 = window.ui().sb1;
+            const HWND bar = window[ControlId::sb1];
+            for (const Row &row : rows) {
+                const std::string name = row.name;
+                CAPTURE(name);
+                CAPTURE(skinned);
+                CAPTURE(dpi);
+                sb1.setSimpleText(row.text);
+                CHECK(narrow(sb1.SimpleText()) == narrow(row.text));
+                // Assistive tools read the control's own text, which is all of it.
+                CHECK(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) == row.text.size());
+
+                const std::u16string &shown = sb1.shownText();
+                CHECK(shown.rfind(u"Dokument", 0) == 0);
+                CHECK(shown.size() >= row.shownEnd.size());
+                CHECK(narrow(shown.substr(shown.size() - std::min(shown.size(), row.shownEnd.size())))
+                      == narrow(row.shownEnd));
+                CHECK(shown.find_first_of(u"\r\n") == std::u16string::npos);
+                const RECT text = sb1.textRect();
+                const auto font = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
+                CHECK(extentOf(bar, font, shown).cx <= text.right - text.left);
+
+                const std::u16string marked = ElidedText::markLineBreaks(row.text);
+                CHECK(narrow(tooltipText(sb1.tooltip(), bar)) == narrow(shown == marked ? std::u16string() : marked));
             }
         }
         if (skinned)
