@@ -1646,3 +1646,44 @@ TEST_CASE("the status bar shows the file name of a path too long for it, and kee
             TStyleManager::useSystemStyle();
     }
 }
+
+TEST_CASE("every text is whole at 96, 120, 144 and 192 dots per inch")
+{
+    for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+        CAPTURE(dpi);
+        Window window;
+        if (dpi != 96)
+            changeDpi(window, dpi);
+        // The speed label at its widest.
+        window.slide(ControlId::tbSpeed, 1000);
+        for (const ControlId id : {ControlId::Label1, ControlId::lWPM}) {
+            const HWND label = window[id];
+            const std::u16string text = textOf(label);
+            CAPTURE(narrow(text));
+            RECT client;
+            GetClientRect(label, &client);
+            const SIZE size = extentOf(label, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), text);
+            CHECK(size.cx <= client.right);
+            CHECK(size.cy <= client.bottom);
+            // The text is where the label is, at the place the layout scaled gives it.
+            const RECT rect = clientRectOf(label);
+            CHECK(std::abs(rect.top - Dpi::scaled(id == ControlId::Label1 ? 183 : 359, dpi)) <= 1);
+        }
+        for (const ControlId id :
+             {ControlId::btnOpen, ControlId::btnStop, ControlId::SpeedButton1, ControlId::SpeedButton2}) {
+            const HWND button = window[id];
+            const std::u16string caption = textOf(button);
+            CAPTURE(narrow(caption));
+            RECT client;
+            GetClientRect(button, &client);
+            const SIZE size
+                = extentOf(button, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)), caption);
+            BUTTON_IMAGELIST glyph{};
+            REQUIRE(SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)));
+            int width = 0, height = 0;
+            ImageList_GetIconSize(glyph.himl, &width, &height);
+            CHECK(width + Dpi::scaled(4, dpi) + size.cx <= client.right);
+            CHECK(std::max<LONG>(height, size.cy) <= client.bottom);
+        }
+    }
+}
