@@ -10,6 +10,7 @@
 #include "TrackBar.h"
 #include "Wide.h"
 #include "fmMain.h"
+#include "resource.h"
 
 #include <doctest.h>
 
@@ -1684,6 +1685,47 @@ TEST_CASE("every text is whole at 96, 120, 144 and 192 dots per inch")
             ImageList_GetIconSize(glyph.himl, &width, &height);
             CHECK(width + Dpi::scaled(4, dpi) + size.cx <= client.right);
             CHECK(std::max<LONG>(height, size.cy) <= client.bottom);
+        }
+    }
+}
+
+TEST_CASE("the glyphs are drawn for each density, never stretched: 26, 33, 39 and 52 pixels")
+{
+    struct Row
+    {
+        UINT dpi;
+        int size;
+        int firstGlyph;
+    };
+    const Row rows[]
+        = {{96, 26, IDB_GLYPH_0}, {120, 33, IDB_GLYPH_0_33}, {144, 39, IDB_GLYPH_0_39}, {192, 52, IDB_GLYPH_0_52}};
+    for (const Row &row : rows) {
+        CAPTURE(row.dpi);
+        Window window;
+        if (row.dpi != 96)
+            changeDpi(window, row.dpi);
+        const HIMAGELIST images = window.form->ImageList1();
+        int width = 0, height = 0;
+        ImageList_GetIconSize(images, &width, &height);
+        CHECK(width == row.size);
+        CHECK(height == row.size);
+        for (int glyph = 0; glyph < ImageList::GlyphCount; ++glyph) {
+            CAPTURE(glyph);
+            // The bitmap in the resources is drawn at the size itself, and the list holds it as it is.
+            const auto drawn
+                = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.firstGlyph + glyph),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+            REQUIRE(drawn != nullptr);
+            BITMAP bitmap{};
+            GetObjectW(drawn, sizeof bitmap, &bitmap);
+            CHECK(bitmap.bmWidth == row.size);
+            CHECK(bitmap.bmHeight == row.size);
+            CHECK(bitmap.bmBitsPixel == 32);
+            const HIMAGELIST alone = ImageList_Create(row.size, row.size, ILC_COLOR32, 1, 0);
+            ImageList_Add(alone, drawn, nullptr);
+            CHECK(pixelsOf(images, glyph) == pixelsOf(alone, 0));
+            ImageList_Destroy(alone);
+            DeleteObject(drawn);
         }
     }
 }
