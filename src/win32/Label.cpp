@@ -3,6 +3,14 @@
 #include "Subclass.h"
 #include "Wide.h"
 
+SIZE singleLineExtent(HDC context, std::u16string_view text)
+{
+    RECT rect{};
+    DrawTextW(context, reinterpret_cast<const wchar_t *>(text.data()), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
 void Label::attach(HWND window)
 {
     m_window = window;
@@ -74,8 +82,7 @@ SIZE Label::extentOf(std::u16string_view text, int characterHeight) const
     SIZE size{};
     {
         const Selected selected(context, font);
-        GetTextExtentPoint32W(context, reinterpret_cast<const wchar_t *>(text.data()), static_cast<int>(text.size()),
-                              &size);
+        size = singleLineExtent(context, text);
     }
     ReleaseDC(m_window, context);
     return size;

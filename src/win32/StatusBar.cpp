@@ -2,6 +2,7 @@
 
 #include "ElidedText.h"
 #include "Handles.h"
+#include "Label.h"
 #include "Subclass.h"
 #include "Wide.h"
 
@@ -71,10 +72,7 @@ void StatusBar::showText()
     {
         const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
         m_shown = ElidedText::shown(text, rect.right - rect.left, [context](std::u16string_view part) {
-            SIZE size{};
-            GetTextExtentPoint32W(context, reinterpret_cast<const wchar_t *>(part.data()),
-                                  static_cast<int>(part.size()), &size);
-            return static_cast<int>(size.cx);
+            return static_cast<int>(singleLineExtent(context, part).cx);
         });
     }
     ReleaseDC(m_window, context);

@@ -83,7 +83,7 @@ void holdText(HWND label, RECT &rect)
     SIZE size{};
     {
         const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        GetTextExtentPoint32W(context, wide(text), static_cast<int>(text.size()), &size);
+        size = singleLineExtent(context, text);
     }
     ReleaseDC(label, context);
     const LONG missing = size.cx - (rect.right - rect.left);
