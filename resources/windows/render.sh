@@ -17,8 +17,19 @@ convert ../icons/zorvane-16.png ../icons/zorvane-24.png ../icons/zorvane-32.png 
     "$work/zorvane-256.png" -strip zorvane.ico
 
 # The glyphs as 32-bit bitmaps with straight (not premultiplied) alpha: #333333 wherever a
-# pixel shows, and all zero where it is fully transparent.
+# pixel shows, and all zero where it is fully transparent. The 26 px ones (96 dots per inch)
+# from the Qt build's PNGs; for 120, 144 and 192 dots per inch each is drawn again from its
+# SVG at 33, 39 and 52 px, the way ../render-images.sh draws the PNGs, so that no density
+# gets a stretched picture.
+bitmap() {
+    convert "$1" -background black -alpha background -define bmp3:alpha=true "BMP3:$2"
+}
 for png in ../glyphs/*.png; do
     name=$(basename "$png" .png)
-    convert "$png" -background black -alpha background -define bmp3:alpha=true "BMP3:glyph-$name.bmp"
+    bitmap "$png" "glyph-$name.bmp"
+    for size in 33 39 52; do
+        rsvg-convert -w "$size" -h "$size" "../glyphs/$name.svg" \
+            | convert - -channel RGB -fx 0.2 +channel -strip "PNG32:$work/$name-$size.png"
+        bitmap "$work/$name-$size.png" "glyph-$name-$size.bmp"
+    done
 done

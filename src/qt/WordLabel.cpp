@@ -54,7 +54,7 @@ void WordLabel::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_background);
     }
-    QLabel::paintEvent(event);
+    Label::paintEvent(event);
 }
 
 // What the window would paint behind a label that keeps nothing: the parent's background,

@@ -5,16 +5,33 @@
 #include "resource.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 using Bitmap = GdiHandle<HBITMAP>;
 
-Bitmap loadGlyph(int index)
+// The sizes the glyphs are drawn at in the resources, and the first glyph of each.
+struct DrawnSize
 {
-    return Bitmap(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_GLYPH_0 + index),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    int size;
+    int firstGlyph;
+};
+constexpr DrawnSize DrawnSizes[]
+    = {{26, IDB_GLYPH_0}, {33, IDB_GLYPH_0_33}, {39, IDB_GLYPH_0_39}, {52, IDB_GLYPH_0_52}};
+
+// The glyph drawn at `size`, else at the next size up, which scales down smoothly, else at
+// the largest.
+Bitmap loadGlyph(int index, int size)
+{
+    const DrawnSize *drawn = std::find_if(std::begin(DrawnSizes), std::end(DrawnSizes),
+                                          [size](const DrawnSize &candidate) { return candidate.size >= size; });
+    if (drawn == std::end(DrawnSizes))
+        drawn = std::prev(drawn);
+    return Bitmap(
+        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(drawn->firstGlyph + index),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
 // Top-down 32-bit pixels of a bitmap, or nothing when it has none of its own.
@@ -86,7 +103,7 @@ Bitmap bitmapOf(const std::vector<std::uint32_t> &pixels, int size)
 
 Bitmap glyphAt(int index, int size)
 {
-    Bitmap glyph = loadGlyph(index);
+    Bitmap glyph = loadGlyph(index, size);
     int width = 0, height = 0;
     const std::vector<std::uint32_t> pixels
         = glyph ? pixelsOf(glyph.get(), width, height) : std::vector<std::uint32_t>{};

@@ -17,7 +17,9 @@ struct ImageListRelease
 using ImageListHandle = Owned<HIMAGELIST, ImageListRelease>;
 
 // The commands' glyphs, from the bitmaps in the program's resources, at the size the
-// window's dots per inch ask for (26 x 26 at 96).
+// window's dots per inch ask for (26 x 26 at 96). The resources hold them drawn at the
+// sizes of 96, 120, 144 and 192 dots per inch; any other size is scaled from the next one
+// drawn.
 class ImageList
 {
 public:

@@ -71,3 +71,21 @@ using RegistryKey = Owned<HKEY, RegCloseKeyRelease>;
 using LocalMemory = Owned<HLOCAL, LocalFreeRelease>;
 template<typename GdiObject>
 using GdiHandle = Owned<GdiObject, DeleteObjectRelease>;
+
+// A GDI object selected into a device context while it lives; the one it replaced comes back.
+class Selected
+{
+public:
+    Selected(HDC context, HGDIOBJ object)
+        : m_context(context)
+        , m_previous(SelectObject(context, object))
+    {
+    }
+    ~Selected() { SelectObject(m_context, m_previous); }
+    Selected(const Selected &) = delete;
+    Selected &operator=(const Selected &) = delete;
+
+private:
+    HDC m_context;
+    HGDIOBJ m_previous;
+};

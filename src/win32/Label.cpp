@@ -3,6 +3,14 @@
 #include "Subclass.h"
 #include "Wide.h"
 
+SIZE singleLineExtent(HDC context, std::u16string_view text)
+{
+    RECT rect{};
+    DrawTextW(context, reinterpret_cast<const wchar_t *>(text.data()), static_cast<int>(text.size()), &rect,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
 void Label::attach(HWND window)
 {
     m_window = window;
@@ -20,6 +28,21 @@ std::u16string Label::Caption() const
 
 void Label::setCaption(std::u16string_view caption)
 {
+    m_fittedLines.clear();
+    const std::u16string text(caption);
+    SetWindowTextW(m_window, wide(text));
+}
+
+void Label::setFittedCaption(std::u16string_view caption, const FittedCaption &fitted)
+{
+    m_fittedLines = fitted.lines;
+    LOGFONTW face{};
+    if (!m_fittedFont || !GetObjectW(m_fittedFont.get(), sizeof face, &face)
+        || face.lfHeight != -fitted.characterHeight) {
+        GetObjectW(layoutFont(), sizeof face, &face);
+        face.lfHeight = -fitted.characterHeight;
+        m_fittedFont.reset(CreateFontIndirectW(&face));
+    }
     const std::u16string text(caption);
     SetWindowTextW(m_window, wide(text));
 }
@@ -29,6 +52,77 @@ void Label::repaintNow()
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+TextRoom Label::room() const
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    return {client.right, client.bottom};
+}
+
+// The fonts are made with a negative height, the character height.
+int Label::layoutCharacterHeight() const
+{
+    LOGFONTW face{};
+    GetObjectW(layoutFont(), sizeof face, &face);
+    return face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+}
+
+SIZE Label::extentOf(std::u16string_view text, int characterHeight) const
+{
+    GdiHandle<HFONT> other;
+    HFONT font = layoutFont();
+    if (characterHeight != layoutCharacterHeight()) {
+        LOGFONTW face{};
+        GetObjectW(font, sizeof face, &face);
+        face.lfHeight = -characterHeight;
+        other.reset(CreateFontIndirectW(&face));
+        font = other.get();
+    }
+    const HDC context = GetDC(m_window);
+    SIZE size{};
+    {
+        const Selected selected(context, font);
+        size = singleLineExtent(context, text);
+    }
+    ReleaseDC(m_window, context);
+    return size;
+}
+
+std::vector<std::u16string> Label::shownLines() const
+{
+    return m_fittedLines.empty() ? std::vector<std::u16string>{Caption()} : m_fittedLines;
+}
+
+HFONT Label::shownFont() const
+{
+    return m_fittedLines.empty() ? layoutFont() : m_fittedFont.get();
+}
+
+void Label::drawCaption(HDC context, const RECT &rect) const
+{
+    const LONG_PTR style = GetWindowLongPtrW(m_window, GWL_STYLE);
+    const LONG_PTR alignment = style & SS_TYPEMASK;
+    const UINT horizontal = alignment == SS_CENTER ? DT_CENTER : alignment == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    const Selected font(context, shownFont());
+    const std::vector<std::u16string> lines = shownLines();
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    const int height = metrics.tmHeight * static_cast<int>(lines.size());
+    RECT line = rect;
+    if (style & SS_CENTERIMAGE)
+        line.top = rect.top + (rect.bottom - rect.top - height) / 2;
+    for (const std::u16string &text : lines) {
+        line.bottom = line.top + metrics.tmHeight;
+        DrawTextW(context, wide(text), static_cast<int>(text.size()), &line, horizontal | DT_SINGLELINE | DT_NOPREFIX);
+        line.top = line.bottom;
+    }
+}
+
+HFONT Label::layoutFont() const
+{
+    return reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0));
+}
+
 bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT &result)
 {
     switch (message) {
@@ -36,13 +130,16 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
         result = DefWindowProcW(window, message, 0, lParam);
         InvalidateRect(window, nullptr, TRUE);
         return true;
+    case WM_SETFONT:
+        m_fittedFont.reset(); // of the old font's face
+        return false;
     case WM_ERASEBKGND:
-        if (!m_painter)
+        if (!m_painter && m_fittedLines.empty())
             return false;
         result = 1; // the painter fills the whole label
         return true;
     case WM_PAINT:
-        if (!m_painter)
+        if (!m_painter && m_fittedLines.empty())
             return false;
         paint(window);
         return true;
@@ -64,9 +161,24 @@ void Label::paint(HWND window)
     }
     const HDC memory = CreateCompatibleDC(context);
     const HGDIOBJ previous = SelectObject(memory, m_buffer.get());
-    m_painter(window, memory);
+    if (m_painter)
+        m_painter(window, memory);
+    else
+        paintAsTheControl(memory, client);
     BitBlt(context, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, previous);
     DeleteDC(memory);
     EndPaint(window, &paint);
+}
+
+// In the colours the parent gives a static control, as the control itself would paint.
+void Label::paintAsTheControl(HDC context, const RECT &client) const
+{
+    SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        GetParent(m_window), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(m_window)));
+    FillRect(context, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(context, TRANSPARENT);
+    drawCaption(context, client);
 }

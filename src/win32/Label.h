@@ -6,10 +6,17 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+// The extent of a text on one line in the context's font, as DrawTextW draws it: the
+// measure that a text painted with DrawTextW is fitted by.
+SIZE singleLineExtent(HDC context, std::u16string_view text);
 
 // A static control whose caption the handlers set. A new caption only marks the label for
 // painting: the word display puts a word on the screen when it is due, in repaintNow(),
-// not when it was set (the system's static control paints within SetWindowText).
+// not when it was set (the system's static control paints within SetWindowText). A fitted
+// caption, which the control cannot show, is painted by the label itself.
 class Label : public LabelControl
 {
 public:
@@ -22,15 +29,39 @@ public:
 
     std::u16string Caption() const override;
     void setCaption(std::u16string_view caption) override;
+    void setFittedCaption(std::u16string_view caption, const FittedCaption &fitted) override;
     void repaintNow() override;
+
+    TextRoom room() const override;
+    int layoutCharacterHeight() const override;
+    int textWidth(std::u16string_view text, int characterHeight) const override
+    {
+        return extentOf(text, characterHeight).cx;
+    }
+    int lineHeight(std::u16string_view text, int characterHeight) const override
+    {
+        return extentOf(text, characterHeight).cy;
+    }
+
+    // What the label shows: its caption's lines, one a line, and their font.
+    std::vector<std::u16string> shownLines() const;
+    HFONT shownFont() const;
+    // Draws them into `rect` in the context's text colour, placed as the control's style
+    // places its text.
+    void drawCaption(HDC context, const RECT &rect) const;
 
     bool onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 private:
+    HFONT layoutFont() const;
+    SIZE extentOf(std::u16string_view text, int characterHeight) const;
     void paint(HWND window);
+    void paintAsTheControl(HDC context, const RECT &client) const;
 
     HWND m_window = nullptr;
     Painter m_painter;
     GdiHandle<HBITMAP> m_buffer; // where the painter paints, the label's size
     SIZE m_bufferSize{};
+    std::vector<std::u16string> m_fittedLines; // empty while the caption is not fitted
+    GdiHandle<HFONT> m_fittedFont;
 };

@@ -38,23 +38,6 @@ std::wstring textOf(HWND window)
     return text;
 }
 
-class Selected
-{
-public:
-    Selected(HDC context, HGDIOBJ object)
-        : m_context(context)
-        , m_previous(SelectObject(context, object))
-    {
-    }
-    ~Selected() { SelectObject(m_context, m_previous); }
-    Selected(const Selected &) = delete;
-    Selected &operator=(const Selected &) = delete;
-
-private:
-    HDC m_context;
-    HGDIOBJ m_previous;
-};
-
 std::string role(std::string_view part, std::string_view state, std::string_view name)
 {
     std::string result(part);
@@ -169,10 +152,10 @@ GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi)
     return pane;
 }
 
-void word(const Skin &skin, HWND label, HDC context, HBITMAP pane)
+void word(const Skin &skin, const Label &label, HDC context, HBITMAP pane)
 {
     RECT rect;
-    GetClientRect(label, &rect);
+    GetClientRect(label.handle(), &rect);
     const HDC source = CreateCompatibleDC(context);
     {
         const Selected selected(source, pane);
@@ -180,12 +163,9 @@ void word(const Skin &skin, HWND label, HDC context, HBITMAP pane)
     }
     DeleteDC(source);
 
-    const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["word.text"]);
-    std::wstring text = textOf(label);
-    DrawTextW(context, text.data(), static_cast<int>(text.size()), &rect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    label.drawCaption(context, rect);
 }
 
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi)
@@ -259,24 +239,17 @@ bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, const TrackBar &ba
     }
 }
 
-void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi)
+void statusBar(const Skin &skin, const StatusBar &bar, HDC context)
 {
     RECT rect;
-    GetClientRect(bar, &rect);
+    GetClientRect(bar.handle(), &rect);
     fillVertical(context, rect, {{0, skin["status.top"]}, {1, skin["status.bottom"]}});
     const RECT border{rect.left, rect.top, rect.right, rect.top + 1};
     const GdiHandle<HBRUSH> borderBrush(CreateSolidBrush(skin["status.border"]));
     FillRect(context, &border, borderBrush.get());
-
-    const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0));
-    std::wstring text(length, L'\0');
-    SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
-    const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, skin["status.text"]);
-    RECT textRect{rect.left + Dpi::scaled(4, dpi), rect.top + 1, rect.right - Dpi::scaled(4, dpi), rect.bottom};
-    DrawTextW(context, text.data(), static_cast<int>(text.size()), &textRect,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    bar.drawText(context);
 }
 
 } // namespace SkinPainting

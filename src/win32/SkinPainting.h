@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Handles.h"
+#include "Label.h"
+#include "StatusBar.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
 
@@ -31,10 +33,10 @@ void brushOrigin(HDC context, HWND child);
 
 // The word display's pane, painted once a size; each word is then the pane and its text.
 GdiHandle<HBITMAP> wordPane(const Skin &skin, SIZE size, UINT dpi);
-void word(const Skin &skin, HWND label, HDC context, HBITMAP pane);
+void word(const Skin &skin, const Label &label, HDC context, HBITMAP pane);
 void button(const Skin &skin, const NMCUSTOMDRAW &draw, HIMAGELIST glyph, UINT dpi);
 // One part of a track bar (its custom draw's item), true when it was painted here.
 bool trackBarPart(const Skin &skin, const NMCUSTOMDRAW &draw, const TrackBar &bar, UINT dpi);
-void statusBar(const Skin &skin, HWND bar, HDC context, UINT dpi);
+void statusBar(const Skin &skin, const StatusBar &bar, HDC context);
 
 } // namespace SkinPainting

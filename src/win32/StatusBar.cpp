@@ -1,42 +1,119 @@
 #include "StatusBar.h"
 
+#include "ElidedText.h"
+#include "Handles.h"
+#include "Label.h"
 #include "Subclass.h"
 #include "Wide.h"
+
+namespace {
+
+TTTOOLINFOW toolOf(HWND bar)
+{
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(bar);
+    tool.uId = reinterpret_cast<UINT_PTR>(bar);
+    return tool;
+}
+
+} // namespace
 
 void StatusBar::attach(HWND window)
 {
     m_window = window;
     SendMessageW(window, SB_SIMPLE, TRUE, 0);
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetParent(window), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool = toolOf(window);
+    tool.lpszText = const_cast<wchar_t *>(L"");
+    SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     subclass(window, this);
 }
 
-// The simple panel is set as part SB_SIMPLEID and read as part 0.
-std::u16string StatusBar::SimpleText() const
+void StatusBar::setTextMargin(int pixels)
 {
-    const auto length = LOWORD(SendMessageW(m_window, SB_GETTEXTLENGTHW, 0, 0));
-    std::u16string text(length, u'\0');
-    SendMessageW(m_window, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
-    return text;
+    m_margin = pixels;
+    showText();
 }
 
+// The control keeps a copy for assistive tools, which read it there; it turns line breaks
+// into spaces, so it is not where the text is read back from.
 void StatusBar::setSimpleText(std::u16string_view text)
 {
-    const std::u16string copy(text);
-    SendMessageW(m_window, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide(copy)));
+    m_text = text;
+    SendMessageW(m_window, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide(m_text)));
+    showText();
 }
 
-bool StatusBar::onMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT &result)
+RECT StatusBar::textRect() const
 {
-    if (!m_painter)
-        return false;
+    RECT rect{};
+    GetClientRect(m_window, &rect);
+    return {rect.left + m_margin, rect.top + 1, rect.right - m_margin, rect.bottom};
+}
+
+void StatusBar::drawText(HDC context) const
+{
+    const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
+    RECT rect = textRect();
+    DrawTextW(context, wide(m_shown), static_cast<int>(m_shown.size()), &rect,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// Measured in the bar's font whenever the text, the bar's size or its font changes.
+void StatusBar::showText()
+{
+    const HDC context = GetDC(m_window);
+    const std::u16string &text = m_text;
+    const RECT rect = textRect();
+    {
+        const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
+        m_shown = ElidedText::shown(text, rect.right - rect.left, [context](std::u16string_view part) {
+            return static_cast<int>(singleLineExtent(context, part).cx);
+        });
+    }
+    ReleaseDC(m_window, context);
+
+    const std::u16string marked = ElidedText::markLineBreaks(text);
+    m_tip = m_shown == marked ? std::u16string() : marked;
+    TTTOOLINFOW tool = toolOf(m_window);
+    tool.lpszText = const_cast<wchar_t *>(wide(m_tip));
+    SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// The system's status bar paints its whole text; this one paints what fits.
+void StatusBar::paintAsTheControl(HDC context) const
+{
+    RECT rect;
+    GetClientRect(m_window, &rect);
+    FillRect(context, &rect, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(context, TRANSPARENT);
+    SetTextColor(context, GetSysColor(COLOR_BTNTEXT));
+    drawText(context);
+}
+
+bool StatusBar::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
+{
     switch (message) {
+    case WM_SIZE:
+    case WM_SETFONT:
+        result = DefSubclassProc(window, message, wParam, lParam);
+        showText();
+        return true;
     case WM_ERASEBKGND:
         result = 1;
         return true;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         const HDC context = BeginPaint(window, &paint);
-        m_painter(window, context);
+        if (m_painter)
+            m_painter(window, context);
+        else
+            paintAsTheControl(context);
         EndPaint(window, &paint);
         return true;
     }

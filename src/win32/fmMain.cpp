@@ -1,9 +1,11 @@
 #include "fmMain.h"
 
 #include "Application.h"
+#include "CaptionFit.h"
 #include "Dpi.h"
 #include "SkinPainting.h"
 #include "SpeedValues.h"
+#include "Wide.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -51,6 +55,8 @@ constexpr int LayoutMaximumPosition = 1000;
 
 // Character heights, in pixels at 96 dots per inch.
 constexpr int FontHeight = 11, WordFontHeight = 48;
+// Between the status bar's text and its ends.
+constexpr int StatusTextMargin = 4;
 constexpr COLORREF WordColour = RGB(0x00, 0x00, 0x80);
 
 GdiHandle<HFONT> pixelFont(const wchar_t *family, int height, BYTE charSet, UINT dpi)
@@ -58,6 +64,35 @@ GdiHandle<HFONT> pixelFont(const wchar_t *family, int height, BYTE charSet, UINT
     return GdiHandle<HFONT>(CreateFontW(-Dpi::scaled(height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charSet,
                                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                         DEFAULT_PITCH | FF_DONTCARE, family));
+}
+
+std::u16string textOf(HWND window)
+{
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, wide(text), static_cast<int>(text.size()) + 1)));
+    return text;
+}
+
+// A label's rectangle, scaled from the layout's, grown where its text needs more: the fonts'
+// heights are rounded to whole pixels, and their widths do not grow in proportion with
+// them, so that at some densities a text is wider or higher than its label.
+void holdText(HWND label, RECT &rect)
+{
+    const std::u16string text = textOf(label);
+    const HDC context = GetDC(label);
+    SIZE size{};
+    {
+        const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        size = singleLineExtent(context, text);
+    }
+    ReleaseDC(label, context);
+    const LONG missing = size.cx - (rect.right - rect.left);
+    if (missing > 0) {
+        const bool centred = (GetWindowLongPtrW(label, GWL_STYLE) & SS_TYPEMASK) == SS_CENTER;
+        rect.left -= centred ? missing / 2 : 0;
+        rect.right = rect.left + size.cx;
+    }
+    rect.bottom = std::max(rect.bottom, rect.top + size.cy);
 }
 
 } // namespace
@@ -172,10 +207,9 @@ void TForm8::bindControls()
         ui.tbM.setCustomDrawn(true);
         ui.tbSpeed.setCustomDrawn(true);
         ui.lWord.setPainter(
-            [this](HWND window, HDC context) { SkinPainting::word(*m_skin, window, context, m_wordPane.get()); });
-        ui.sb1.setPainter(
-            [this](HWND window, HDC context) { SkinPainting::statusBar(*m_skin, window, context, m_dpi); });
-        if (const auto tip = reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0))) {
+            [this](HWND, HDC context) { SkinPainting::word(*m_skin, ui.lWord, context, m_wordPane.get()); });
+        ui.sb1.setPainter([this](HWND, HDC context) { SkinPainting::statusBar(*m_skin, ui.sb1, context); });
+        for (const HWND tip : {reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0)), ui.sb1.tooltip()}) {
             SendMessageW(tip, TTM_SETTIPBKCOLOR, (*m_skin)["tip.background"], 0);
             SendMessageW(tip, TTM_SETTIPTEXTCOLOR, (*m_skin)["tip.text"], 0);
         }
@@ -189,14 +223,18 @@ void TForm8::layOut()
     m_font = pixelFont(L"Tahoma", FontHeight, DEFAULT_CHARSET, m_dpi);
     m_wordFont = pixelFont(L"Times New Roman", WordFontHeight, EASTEUROPE_CHARSET, m_dpi);
     for (const LayoutEntry &entry : Layout) {
-        const int left = Dpi::scaled(entry.left, m_dpi), top = Dpi::scaled(entry.top, m_dpi);
-        const int right = Dpi::scaled(entry.left + entry.width, m_dpi);
-        const int bottom = Dpi::scaled(entry.top + entry.height, m_dpi);
         const HWND window = control(entry.id);
-        SetWindowPos(window, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font = entry.id == ControlId::lWord ? m_wordFont.get() : m_font.get();
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        RECT rect{Dpi::scaled(entry.left, m_dpi), Dpi::scaled(entry.top, m_dpi),
+                  Dpi::scaled(entry.left + entry.width, m_dpi), Dpi::scaled(entry.top + entry.height, m_dpi)};
+        if (entry.className == std::wstring_view(WC_STATICW) && entry.id != ControlId::lWord)
+            holdText(window, rect);
+        SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    CaptionFit::show(ui.lWord, ui.lWord.Caption());
+    ui.sb1.setTextMargin(Dpi::scaled(StatusTextMargin, m_dpi));
     ui.tbM.setThumbLength(Dpi::scaled(PositionThumbLength, m_dpi));
     ui.tbSpeed.setThumbLength(Dpi::scaled(SpeedThumbLength, m_dpi));
 

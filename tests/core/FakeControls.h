@@ -89,12 +89,17 @@ public:
     std::map<std::u16string, std::function<void()>> actions;
 };
 
+// A label of lWord's size in a face of simple metrics: every character advances half the
+// character height, 'm', 'M', 'W', the end mark and the wide characters of East Asian
+// scripts a whole one (a surrogate pair is one character); a line is 1.15 character
+// heights high, rounded up.
 class FakeLabel final : public LabelControl
 {
 public:
     struct Paint
     {
         std::u16string caption;
+        std::optional<FittedCaption> fitted;
         MessageLoop::Clock::time_point at;
         int pumpDepth;
     };
@@ -106,8 +111,36 @@ public:
     }
 
     std::u16string Caption() const override { return caption; }
-    void setCaption(std::u16string_view text) override { caption = text; }
-    void repaintNow() override { paints.push_back({caption, m_loop.time, m_loop.depth}); }
+    void setCaption(std::u16string_view text) override
+    {
+        caption = text;
+        fitted.reset();
+    }
+    void setFittedCaption(std::u16string_view text, const FittedCaption &shown) override
+    {
+        caption = text;
+        fitted = shown;
+    }
+    void repaintNow() override { paints.push_back({caption, fitted, m_loop.time, m_loop.depth}); }
+
+    TextRoom room() const override { return roomSize; }
+    int layoutCharacterHeight() const override { return layoutHeight; }
+    int textWidth(std::u16string_view text, int characterHeight) const override
+    {
+        ++measures;
+        int halves = 0;
+        for (const char16_t unit : text) {
+            if (unit < 0xDC00 || unit > 0xDFFF)
+                halves += isWide(unit) ? 2 : 1;
+        }
+        return halves * characterHeight / 2;
+    }
+    int lineHeight(std::u16string_view, int characterHeight) const override { return (characterHeight * 23 + 19) / 20; }
+
+    static bool isWide(char16_t unit)
+    {
+        return unit == u'm' || unit == u'M' || unit == u'W' || unit == u'\u2026' || (unit >= 0x3000 && unit < 0xA000);
+    }
 
     std::vector<std::u16string> painted() const
     {
@@ -118,7 +151,11 @@ public:
     }
 
     std::u16string caption;
+    std::optional<FittedCaption> fitted; // nothing: as the layout sets it
     std::vector<Paint> paints;
+    TextRoom roomSize{550, 59};
+    int layoutHeight = 48;
+    mutable int measures = 0;
 
 private:
     FakeMessageLoop &m_loop;

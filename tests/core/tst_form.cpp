@@ -633,6 +633,22 @@ TEST_SUITE("MainForm: playback")
         CHECK_FALSE(form.isPlaying());
     }
 
+    // The word display's face in FakeLabel holds 22 letters at 48 pixels; 23 need 47.
+    TEST_CASE_FIXTURE(FastWindow, "a word too wide for the word display is painted smaller, the next one as laid out")
+    {
+        const std::u16string wide(23, u'x');
+        m1.setText(u"alpha " + wide + u" beta");
+        form.akPlayExecute();
+
+        CHECK(lWord.painted() == Texts{u"alpha", wide, u"beta"});
+        REQUIRE(lWord.paints.size() == 3);
+        CHECK_FALSE(lWord.paints[0].fitted);
+        REQUIRE(lWord.paints[1].fitted);
+        CHECK(lWord.paints[1].fitted->characterHeight == 47);
+        CHECK(lWord.paints[1].fitted->lines == Texts{wide});
+        CHECK_FALSE(lWord.paints[2].fitted);
+    }
+
     TEST_CASE_FIXTURE(FastWindow, "Pause while beta is shown, then Play")
     {
         m1.setText(TwentyUnits);

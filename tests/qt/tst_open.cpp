@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -44,6 +45,8 @@ private slots:
     void aRunWritesNoFileButTheSettings();
     void loadsTextAndNamesTheFile_data();
     void loadsTextAndNamesTheFile();
+    void statusBarShowsTheFileName_data();
+    void statusBarShowsTheFileName();
     void reopeningTheSameFileChangesNothing();
     void newFileKeepsThePositionPulledDown();
     void cancelChangesNothing();
@@ -388,6 +391,65 @@ void TestOpen::loadsTextAndNamesTheFile()
     QCOMPARE(ui().m1->crLfText(), text);
     QCOMPARE(ui().tbM->maximum(), text.size());
     QCOMPARE(qs(ui().sb1->SimpleText()), "Dokument" + path);
+}
+
+void TestOpen::statusBarShowsTheFileName_data()
+{
+    QTest::addColumn<QString>("folders");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shownName");
+    QTest::newRow("a short path") << ""
+                                  << "short.txt"
+                                  << "short.txt";
+    QTest::newRow("a path wider than the bar")
+        << "a-rather-long-folder-for-the-reading-list/another-folder-of-the-same-kind/and-a-third-to-make-it-wide"
+        << "chapter-one.txt"
+        << "chapter-one.txt";
+    QTest::newRow("a line break in the name") << ""
+                                              << "line one\nline two.txt" << u8"line one\u00B6line two.txt";
+    QTest::newRow("a carriage return in a folder") << "notes\r"
+                                                   << "text.txt"
+                                                   << "text.txt";
+    QTest::newRow("markup in the name") << ""
+                                        << "<b>bold<b> & <i>more.txt"
+                                        << "<b>bold<b> & <i>more.txt";
+}
+
+// The panel shows "Dokument" and the path on one line, the file name always in view; the
+// whole text stays the status bar's, the tooltip's when the panel cannot show it, and the
+// panel's accessible name.
+void TestOpen::statusBarShowsTheFileName()
+{
+    QFETCH(QString, folders);
+    QFETCH(QString, name);
+    QFETCH(QString, shownName);
+    QVERIFY(QDir(folder.path()).mkpath(folders.isEmpty() ? QStringLiteral(".") : folders));
+    const QString path = writeFile(folders.isEmpty() ? name : folders + "/" + name, "text");
+    chooseInTheDialog(path);
+    QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
+
+    const QString whole = "Dokument" + path;
+    QCOMPARE(qs(ui().sb1->SimpleText()), whole);
+    auto *panel = ui().sb1->findChild<QLabel *>("simplePanel");
+    QVERIFY(panel);
+    const QString shown = panel->text();
+    QCOMPARE(panel->textFormat(), Qt::PlainText);
+    QVERIFY2(shown.startsWith("Dokument"), qPrintable(shown));
+    QVERIFY2(shown.endsWith("/" + shownName), qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\r')));
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(), qPrintable(shown));
+    QCOMPARE(panel->accessibleName(), whole);
+
+    QString marked = whole;
+    marked.replace(QLatin1Char('\n'), QChar(0xB6)).replace(QLatin1Char('\r'), QChar(0xB6));
+    if (shown == marked) {
+        QVERIFY(panel->toolTip().isEmpty());
+    } else {
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QTextDocument tip;
+        tip.setHtml(panel->toolTip());
+        QCOMPARE(tip.toPlainText(), marked);
+    }
 }
 
 void TestOpen::reopeningTheSameFileChangesNothing()

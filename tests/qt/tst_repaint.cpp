@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CaptionFit.h"
 #include "Fonts.h"
 #include "Identity.h"
 #include "StyleManager.h"
@@ -29,7 +30,7 @@ private slots:
 private:
     const FormWidgets &ui() const { return *widgets; }
     QImage onScreen(const QWidget *control) const;
-    QList<QImage> plainLabelShowing(const QStringList &words);
+    QList<QImage> plainLabelShowing(const QList<QPair<QString, QFont>> &captions);
 
     QTemporaryDir settingsFolder;
     std::unique_ptr<TForm8> form;
@@ -71,23 +72,23 @@ QImage TestRepaint::onScreen(const QWidget *control) const
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The same words, one after the other, in a stock label that stands in lWord's place with
-// lWord's settings.
-QList<QImage> TestRepaint::plainLabelShowing(const QStringList &words)
+// The same captions, one after the other, each in its own face, in a stock label that
+// stands in lWord's place with lWord's settings.
+QList<QImage> TestRepaint::plainLabelShowing(const QList<QPair<QString, QFont>> &captions)
 {
     QLabel *const lWord = ui().lWord;
     QLabel plain(form.get());
     plain.setObjectName(lWord->objectName());
     plain.setGeometry(lWord->geometry());
-    plain.setFont(lWord->font());
     plain.setStyleSheet(lWord->styleSheet());
     plain.setTextFormat(lWord->textFormat());
     plain.setAlignment(lWord->alignment());
     lWord->hide();
     plain.show();
     QList<QImage> shown;
-    for (const QString &word : words) {
-        plain.setText(word);
+    for (const auto &[text, font] : captions) {
+        plain.setFont(font);
+        plain.setText(text);
         plain.repaint();
         shown << onScreen(&plain);
     }
@@ -100,8 +101,16 @@ void TestRepaint::wordDisplayLooksLikeAPlainLabel_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("words");
-    const QStringList words
-        = {"alpha", "sentence.", "a", "R&D", "naïve—çà", "", "Gesundheitsversorgungsstrukturen", "beta"};
+    // Among them words set smaller than the layout sets them: on one line, on two.
+    const QStringList words = {"alpha",
+                               "sentence.",
+                               "a",
+                               "R&D",
+                               "naïve—çà",
+                               "",
+                               "Gesundheitsversorgungsstrukturen",
+                               "PNEUMONOULTRAMICROSCOPICSILICOVOLCANOCONIOSIS",
+                               "beta"};
     QTest::newRow("as shown") << "" << words;
     QTest::newRow("window disabled") << "disable" << words;
     QTest::newRow("window restyled") << "restyle" << words;
@@ -109,7 +118,8 @@ void TestRepaint::wordDisplayLooksLikeAPlainLabel_data()
 }
 
 // Each word of the row follows the one before it on the kept background, so a word that
-// leaves a trace of the last, or a background kept past a change, shows.
+// leaves a trace of the last, or a background kept past a change, shows. The words are set
+// as a playback sets them.
 void TestRepaint::wordDisplayLooksLikeAPlainLabel()
 {
     QFETCH(QString, change);
@@ -127,12 +137,16 @@ void TestRepaint::wordDisplayLooksLikeAPlainLabel()
         ui().lWord->setGeometry(ui().lWord->geometry().adjusted(12, 5, -30, 9));
 
     QList<QImage> shown;
+    QList<QPair<QString, QFont>> captions;
     for (const QString &word : words) {
-        ui().lWord->setText(word);
+        CaptionFit::show(*ui().lWord, toU16View(word));
         ui().lWord->repaint();
         shown << onScreen(ui().lWord);
+        captions.append({ui().lWord->shownText(), ui().lWord->shownFont()});
     }
-    const QList<QImage> plain = plainLabelShowing(words);
+    QVERIFY(captions.at(6).second.pixelSize() < 48);
+    QVERIFY(captions.at(7).first.contains(QLatin1Char('\n')));
+    const QList<QImage> plain = plainLabelShowing(captions);
     for (qsizetype i = 0; i < words.size(); ++i)
         QVERIFY2(shown.at(i) == plain.at(i), qPrintable(words.at(i)));
 }

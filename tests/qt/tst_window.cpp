@@ -107,6 +107,21 @@ QAccessibleInterface *accessible(QWidget *widget)
     return interface;
 }
 
+// The rectangle of an image where the word's ink lies: pixels far bluer than they are red,
+// as the navy word and its smoothed edges are on the display's grey or pale background.
+QRect inkOf(const QImage &image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.blue() - pixel.red() > 40)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -137,6 +152,8 @@ private slots:
     void pastingAShorterTextPullsThePositionDown();
     void deletingTheTextKeepsTheRange();
     void playsTheTextWordByWord();
+    void longWordsShowWholeInTheSameFace_data();
+    void longWordsShowWholeInTheSameFace();
     void pauseThenPlayContinues();
     void stopThenPlayStartsAgain();
     void closeDuringPlaybackEndsItFirst();
@@ -492,6 +509,67 @@ void TestWindow::playsTheTextWordByWord()
     QCOMPARE(ui().tbM->Position(), 20);
     QCOMPARE(ui().lWord->text(), QString("gamma"));
     QVERIFY(!form()->isPlaying());
+}
+
+void TestWindow::longWordsShowWholeInTheSameFace_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("a word that fits") << "reading" << true;
+    QTest::newRow("45 letters") << "Pneumonoultramicroscopicsilicovolcanoconiosis" << true;
+    QTest::newRow("45 capitals") << "PNEUMONOULTRAMICROSCOPICSILICOVOLCANOCONIOSIS" << true;
+    QTest::newRow("58 letters") << "Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch" << true;
+    QTest::newRow("58 capitals") << "LLANFAIRPWLLGWYNGYLLGOGERYCHWYRNDROBWLLLLANTYSILIOGOGOGOCH" << true;
+    QTest::newRow("63 letters") << "Rindfleischetikettierungsüberwachungsaufgabenübertragungsgesetz" << true;
+    QTest::newRow("33 Japanese characters")
+        << "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。" << true;
+    QTest::newRow("a web address of 150 characters")
+        << "https://example.org/" + QString(120, QLatin1Char('x')) + "/index.html" << false;
+}
+
+// Played the way the reader plays it, the word stays on display when the playback is over.
+void TestWindow::longWordsShowWholeInTheSameFace()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, whole);
+    showForm();
+    ui().tbSpeed->setPosition(1000);
+    typeText(word);
+    QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
+    Label *const lWord = ui().lWord;
+    QCOMPARE(lWord->text(), word);
+
+    const QFont face = lWord->shownFont();
+    QCOMPARE(face.family(), lWord->font().family());
+    QVERIFY2(face.pixelSize() >= 20, qPrintable(QString::number(face.pixelSize())));
+    const QStringList lines = lWord->shownText().split(QLatin1Char('\n'));
+    if (QFontMetrics(lWord->font()).horizontalAdvance(word) <= lWord->contentsRect().width())
+        QCOMPARE(face.pixelSize(), 48);
+    if (whole) {
+        QCOMPARE(lines.join(QString()), word);
+    } else {
+        QCOMPARE(face.pixelSize(), 20);
+        QVERIFY(lines.constLast().endsWith(QChar(0x2026)));
+    }
+    QVERIFY(lines.size() <= 2);
+    const QFontMetrics metrics(face);
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= lWord->contentsRect().width(), qPrintable(line));
+    const QRect block = metrics.boundingRect(lWord->contentsRect(), int(lWord->alignment()), lWord->shownText());
+    QVERIFY(lWord->contentsRect().contains(block));
+
+    // On the screen no letter reaches the label's edge: nothing is cut off.
+    const QRect ink = inkOf(lWord->grab().toImage());
+    QVERIFY(!ink.isEmpty());
+    const QRect inside = QRect(QPoint(), lWord->size()).adjusted(1, 1, -1, -1);
+    QVERIFY2(inside.contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4 in %5x%6")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(lWord->width())
+                            .arg(lWord->height())));
 }
 
 void TestWindow::pauseThenPlayContinues()

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1156,11 +1157,11 @@ TEST_SUITE("resources")
         }
     }
 
-    TEST_CASE("the four glyphs: 26-pixel 32-bit bitmaps, dark grey on transparent, in the command order")
+    TEST_CASE("the four glyphs: 32-bit bitmaps, dark grey on transparent, in the command order, at every size")
     {
-        // Pixels the shapes must cover (255) or leave clear (0): the eject mark's bar, the gap
-        // above it and its triangle; the square; the two bars and the gap between them; the
-        // triangle pointing right.
+        // Pixels the 26-pixel shapes must cover (255) or leave clear (0): the eject mark's bar,
+        // the gap above it and its triangle; the square; the two bars and the gap between
+        // them; the triangle pointing right.
         struct Probe
         {
             int x;
@@ -1169,50 +1170,59 @@ TEST_SUITE("resources")
         };
         struct Row
         {
-            int id;
+            int index;
             const char *name;
             std::vector<Probe> probes;
         };
         const Row rows[] = {
-            {IDB_GLYPH_0, "open", {{13, 19, 255}, {13, 16, 0}, {13, 12, 255}, {2, 2, 0}, {13, 3, 0}}},
-            {IDB_GLYPH_1, "stop", {{13, 13, 255}, {8, 8, 255}, {17, 17, 255}, {5, 13, 0}, {13, 20, 0}}},
-            {IDB_GLYPH_2, "pause", {{8, 13, 255}, {13, 13, 0}, {16, 13, 255}, {8, 4, 0}}},
-            {IDB_GLYPH_3, "play", {{9, 13, 255}, {13, 13, 255}, {21, 13, 0}, {9, 4, 0}, {17, 7, 0}}},
+            {0, "open", {{13, 19, 255}, {13, 16, 0}, {13, 12, 255}, {2, 2, 0}, {13, 3, 0}}},
+            {1, "stop", {{13, 13, 255}, {8, 8, 255}, {17, 17, 255}, {5, 13, 0}, {13, 20, 0}}},
+            {2, "pause", {{8, 13, 255}, {13, 13, 0}, {16, 13, 255}, {8, 4, 0}}},
+            {3, "play", {{9, 13, 255}, {13, 13, 255}, {21, 13, 0}, {9, 4, 0}, {17, 7, 0}}},
         };
-        for (const Row &row : rows) {
-            CAPTURE(std::string(row.name));
-            const GdiHandle<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageW(
-                GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-            REQUIRE(bitmap);
-            DIBSECTION dib{};
-            REQUIRE(GetObjectW(bitmap.get(), sizeof dib, &dib) == sizeof dib);
-            CHECK(dib.dsBm.bmWidth == 26);
-            CHECK(dib.dsBm.bmHeight == 26);
-            REQUIRE(dib.dsBm.bmBitsPixel == 32);
-            const auto *bits = static_cast<const std::uint32_t *>(dib.dsBm.bmBits);
-            const bool bottomUp = dib.dsBmih.biHeight > 0;
-            const auto pixel = [&](int x, int y) { return bits[(bottomUp ? 25 - y : y) * 26 + x]; };
+        // The size for each density, and the resource of its first glyph.
+        const std::pair<int, int> sizes[]
+            = {{26, IDB_GLYPH_0}, {33, IDB_GLYPH_0_33}, {39, IDB_GLYPH_0_39}, {52, IDB_GLYPH_0_52}};
+        for (const auto &[size, firstGlyph] : sizes) {
+            for (const Row &row : rows) {
+                CAPTURE(size);
+                CAPTURE(std::string(row.name));
+                const GdiHandle<HBITMAP> bitmap(
+                    static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(firstGlyph + row.index),
+                                                    IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+                REQUIRE(bitmap);
+                DIBSECTION dib{};
+                REQUIRE(GetObjectW(bitmap.get(), sizeof dib, &dib) == sizeof dib);
+                CHECK(dib.dsBm.bmWidth == size);
+                CHECK(dib.dsBm.bmHeight == size);
+                REQUIRE(dib.dsBm.bmBitsPixel == 32);
+                const auto *bits = static_cast<const std::uint32_t *>(dib.dsBm.bmBits);
+                const bool bottomUp = dib.dsBmih.biHeight > 0;
+                const auto pixel = [&](int x, int y) { return bits[(bottomUp ? size - 1 - y : y) * size + x]; };
 
-            int opaque = 0;
-            int clear = 0;
-            for (int y = 0; y < 26; ++y) {
-                for (int x = 0; x < 26; ++x) {
-                    const std::uint32_t argb = pixel(x, y);
-                    const std::uint32_t alpha = argb >> 24;
-                    CAPTURE(x);
-                    CAPTURE(y);
-                    // Straight alpha: the colour stands whole wherever anything shows.
-                    CHECK((argb & 0xffffff) == (alpha == 0 ? 0u : 0x333333u));
-                    opaque += alpha == 255;
-                    clear += alpha == 0;
+                int opaque = 0;
+                int clear = 0;
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x) {
+                        const std::uint32_t argb = pixel(x, y);
+                        const std::uint32_t alpha = argb >> 24;
+                        CAPTURE(x);
+                        CAPTURE(y);
+                        // Straight alpha: the colour stands whole wherever anything shows.
+                        CHECK((argb & 0xffffff) == (alpha == 0 ? 0u : 0x333333u));
+                        opaque += alpha == 255;
+                        clear += alpha == 0;
+                    }
                 }
-            }
-            CHECK(opaque >= 60);
-            CHECK(clear >= 26 * 26 / 2);
-            for (const Probe &probe : row.probes) {
-                CAPTURE(probe.x);
-                CAPTURE(probe.y);
-                CHECK(int(pixel(probe.x, probe.y) >> 24) == probe.alpha);
+                CHECK(opaque * 26 * 26 >= 60 * size * size);
+                CHECK(clear >= size * size / 2);
+                if (size != 26)
+                    continue;
+                for (const Probe &probe : row.probes) {
+                    CAPTURE(probe.x);
+                    CAPTURE(probe.y);
+                    CHECK(int(pixel(probe.x, probe.y) >> 24) == probe.alpha);
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The faces of the window's controls and of the toolkit that the handlers touch. Each
 // toolkit implements them on its own widgets; the tests implement them on plain values.
@@ -31,13 +32,41 @@ protected:
     ~TrackBarControl() = default;
 };
 
+// The room inside a control for its text, in the control's pixels.
+struct TextRoom
+{
+    int width = 0;
+    int height = 0;
+};
+
+// A caption set smaller than the layout sets it, so that it shows whole (CaptionFit): its
+// lines, in the label's face at a character height in the label's pixels. Where even that
+// could not hold it all, the last line ends in an end mark.
+struct FittedCaption
+{
+    int characterHeight = 0;
+    std::vector<std::u16string> lines;
+};
+
+// A label, in the face the layout gives it; the caption is centred in the label's room.
 class LabelControl
 {
 public:
     virtual std::u16string Caption() const = 0;
+    // On one line, in the layout's face.
     virtual void setCaption(std::u16string_view caption) = 0;
+    // Shown as `fitted` sets it; Caption() is still the whole caption.
+    virtual void setFittedCaption(std::u16string_view caption, const FittedCaption &fitted) = 0;
     // Puts the caption on the screen before returning.
     virtual void repaintNow() = 0;
+
+    // The measures a fitted caption is decided on, in the label's pixels: its room, the
+    // layout's character height of its face, and a text on one line in that face at a
+    // character height: how far it advances, and how high its line is.
+    virtual TextRoom room() const = 0;
+    virtual int layoutCharacterHeight() const = 0;
+    virtual int textWidth(std::u16string_view text, int characterHeight) const = 0;
+    virtual int lineHeight(std::u16string_view text, int characterHeight) const = 0;
 
 protected:
     ~LabelControl() = default;

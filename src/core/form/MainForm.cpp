@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "CaptionFit.h"
 #include "Failure.h"
 #include "NulPicture.h"
 #include "SettingsStore.h"
@@ -167,14 +168,14 @@ void MainForm::setPosition(int position)
     tbM->setPosition(position);
 }
 
-// The caption is set first and painted only when the word is due, so that the paint itself
-// is all that stands between the due time and the word on the screen.
+// The caption is set (and measured) first and painted only when the word is due, so that the
+// paint itself is all that stands between the due time and the word on the screen.
 void MainForm::showWord(std::u16string_view word)
 {
     if (word.find(u'\0') == std::u16string_view::npos)
-        lWord->setCaption(word);
+        CaptionFit::show(*lWord, word);
     else
-        lWord->setCaption(NulPicture::shown(word));
+        CaptionFit::show(*lWord, NulPicture::shown(word));
     m_toolkit.loop.sleepUntil(m_pacer.wordDue(m_toolkit.loop.now()));
     lWord->repaintNow();
 }
