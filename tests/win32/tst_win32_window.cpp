@@ -546,12 +546,15 @@ std::vector<COLORREF> pixelsOf(HIMAGELIST list, int index)
     return pixels;
 }
 
-// A control's client area as the screen shows it: top-down pixels, 0x00RRGGBB.
+// A control's client area, colour by colour, row after row.
 struct Picture
 {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<COLORREF> pixels;
+
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Picture &) const = default;
 };
 
 Picture pictureOf(HWND control)
@@ -575,7 +578,9 @@ Picture pictureOf(HWND control)
     BitBlt(memory, 0, 0, picture.width, picture.height, screen, 0, 0, SRCCOPY);
     GdiFlush();
     const auto *first = static_cast<const std::uint32_t *>(bits);
-    picture.pixels.assign(first, first + static_cast<std::ptrdiff_t>(picture.width) * picture.height);
+    const auto *last = first + static_cast<std::ptrdiff_t>(picture.width) * picture.height;
+    for (const std::uint32_t *bit = first; bit != last; ++bit)
+        picture.pixels.push_back(RGB((*bit >> 16) & 0xff, (*bit >> 8) & 0xff, *bit & 0xff));
     SelectObject(memory, previous);
     DeleteDC(memory);
     DeleteObject(bitmap);
@@ -590,8 +595,8 @@ RECT inkOf(const Picture &picture)
     RECT ink{picture.width, picture.height, 0, 0};
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-            if (int(pixel & 0xff) - int((pixel >> 16) & 0xff) > 40)
+            const COLORREF pixel = picture.at(x, y);
+            if (int(GetBValue(pixel)) - int(GetRValue(pixel)) > 40)
                 ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
                        std::max<LONG>(ink.bottom, y + 1)};
         }
@@ -1949,17 +1954,6 @@ struct Skinned
     Skinned &operator=(const Skinned &) = delete;
 
     const Skin &skin() const { return *TStyleManager::ActiveStyle(); }
-};
-
-// A control's client area, colour by colour, row after row.
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> pixels;
-
-    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    bool operator==(const Picture &) const = default;
 };
 
 // What `draw` puts into a bitmap of the control's client size.
