@@ -27,21 +27,6 @@ int largestHeight(int least, int most, const Fits &fits)
     return least;
 }
 
-// The longest boundary-ended prefix of `text` for which `fits` holds, 0 when none does;
-// `fits` holds for every prefix shorter than one that fits.
-std::size_t longestPrefix(std::u16string_view text, const std::function<bool(std::u16string_view)> &fits)
-{
-    std::size_t shortest = 0, longest = text.size();
-    while (shortest < longest) {
-        const std::size_t middle = shortest + (longest - shortest + 1) / 2;
-        if (fits(text.substr(0, middle)))
-            shortest = middle;
-        else
-            longest = middle - 1;
-    }
-    return TextBoundaries::boundaryAtOrBefore(text, shortest);
-}
-
 class Fitter
 {
 public:
@@ -93,7 +78,7 @@ public:
                 fitted.lines.emplace_back(rest);
                 return fitted;
             }
-            const std::size_t length = longestPrefix(rest, [&](std::u16string_view prefix) {
+            const std::size_t length = TextBoundaries::longestFittingPrefix(rest, [&](std::u16string_view prefix) {
                 std::u16string shown(prefix);
                 if (last)
                     shown += EndMark;

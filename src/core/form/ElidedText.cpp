@@ -11,21 +11,6 @@ bool isLineBreak(char16_t unit)
     return (unit >= u'\n' && unit <= u'\r') || unit == u'\u0085' || unit == u'\u2028' || unit == u'\u2029';
 }
 
-// The longest prefix of `text`, ending on a boundary, for which `fits` holds; `fits` holds
-// for every prefix shorter than one that fits.
-std::u16string_view longestPrefix(std::u16string_view text, const std::function<bool(std::u16string_view)> &fits)
-{
-    std::size_t shortest = 0, longest = text.size();
-    while (shortest < longest) {
-        const std::size_t middle = shortest + (longest - shortest + 1) / 2;
-        if (fits(text.substr(0, middle)))
-            shortest = middle;
-        else
-            longest = middle - 1;
-    }
-    return text.substr(0, TextBoundaries::boundaryAtOrBefore(text, shortest));
-}
-
 std::u16string_view longestSuffix(std::u16string_view text, const std::function<bool(std::u16string_view)> &fits)
 {
     std::size_t shortest = 0, longest = text.size();
@@ -50,9 +35,9 @@ std::u16string joined(std::u16string_view head, std::u16string_view tail)
 // The start of `text` before the ellipsis and `tail`, as much as fits.
 std::u16string withHead(std::u16string_view text, std::u16string_view tail, int room, const TextWidth &width)
 {
-    const std::u16string_view head
-        = longestPrefix(text, [&](std::u16string_view prefix) { return width(joined(prefix, tail)) <= room; });
-    return joined(head, tail);
+    const std::size_t head = TextBoundaries::longestFittingPrefix(
+        text, [&](std::u16string_view prefix) { return width(joined(prefix, tail)) <= room; });
+    return joined(text.substr(0, head), tail);
 }
 
 } // namespace

@@ -77,4 +77,17 @@ std::size_t boundaryAtOrAfter(std::u16string_view text, std::size_t index)
     return std::min(index, text.size());
 }
 
+std::size_t longestFittingPrefix(std::u16string_view text, const std::function<bool(std::u16string_view)> &fits)
+{
+    std::size_t shortest = 0, longest = text.size();
+    while (shortest < longest) {
+        const std::size_t middle = shortest + (longest - shortest + 1) / 2;
+        if (fits(text.substr(0, middle)))
+            shortest = middle;
+        else
+            longest = middle - 1;
+    }
+    return boundaryAtOrBefore(text, shortest);
+}
+
 } // namespace TextBoundaries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 // Where a text shown on the screen may be cut, into lines or around a left-out middle,
@@ -16,5 +17,9 @@ bool isBoundary(std::u16string_view text, std::size_t index);
 // The nearest boundary at or before `index`, at or after it.
 std::size_t boundaryAtOrBefore(std::u16string_view text, std::size_t index);
 std::size_t boundaryAtOrAfter(std::u16string_view text, std::size_t index);
+
+// The length of the longest boundary-ended prefix of `text` for which `fits` holds, 0 when
+// none does; `fits` must hold for every prefix shorter than one that fits.
+std::size_t longestFittingPrefix(std::u16string_view text, const std::function<bool(std::u16string_view)> &fits);
 
 } // namespace TextBoundaries
