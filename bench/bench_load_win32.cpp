@@ -26,6 +26,7 @@
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "TextShapes.h"
+#include "Unicode.h"
 #include "Wide.h"
 #include "fmMain.h"
 

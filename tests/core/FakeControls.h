@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "FakeSlider.h"
 #include "TextDecoding.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -130,7 +131,7 @@ public:
         ++measures;
         int halves = 0;
         for (const char16_t unit : text) {
-            if (unit < 0xDC00 || unit > 0xDFFF)
+            if (!Unicode::isLowSurrogate(unit))
                 halves += isWide(unit) ? 2 : 1;
         }
         return halves * characterHeight / 2;

@@ -5,6 +5,7 @@
 #include "FakeSettingsKey.h"
 #include "MainForm.h"
 #include "TextDecoding.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <exception>

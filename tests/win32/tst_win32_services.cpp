@@ -12,6 +12,7 @@
 #include "SettingsStore.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
+#include "Unicode.h"
 #include "Wide.h"
 #include "resource.h"
 

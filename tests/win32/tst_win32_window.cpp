@@ -8,6 +8,7 @@
 #include "Memo.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
+#include "Unicode.h"
 #include "Wide.h"
 #include "fmMain.h"
 #include "resource.h"
