@@ -165,6 +165,15 @@ private:
 class FakeMemo final : public MemoControl
 {
 public:
+    // As large as the Qt build's text box: the core must cope with a text of that size.
+    static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
+    static constexpr std::size_t LineCapacity = 400'000;
+    static constexpr std::size_t LineLengthCapacity = std::size_t{1} << 20;
+
+    TextCapacity capacity() const override
+    {
+        return {std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
+    }
     std::u16string_view Text() const override { return {m_text.get(), m_length}; }
     std::size_t textLength() const override { return m_length; }
 

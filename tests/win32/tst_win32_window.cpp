@@ -2203,11 +2203,12 @@ TEST_CASE("on a 16 Mi text the skinned position bar draws, and takes the mouse, 
 {
     const Skinned skinned;
     Window window;
+    constexpr std::size_t Length = std::size_t{16} * 1024 * 1024;
     std::u16string text;
-    text.reserve(MemoControl::Capacity);
-    while (text.size() < MemoControl::Capacity)
+    text.reserve(Length);
+    while (text.size() < Length)
         text += u"the reader follows each word, and a sentence ends; speed comes with practice\r\n";
-    text.resize(MemoControl::Capacity);
+    text.resize(Length);
     window.typeText(text);
     TrackBar &bar = window.ui().tbM;
     const HWND handle = bar.handle();
