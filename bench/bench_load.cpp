@@ -1,7 +1,7 @@
 // How long does the text box take to take a text, and how much memory? Puts texts of many
 // shapes into a shown text box set up like m1: prose of 1 MB and 10 MB, single lines of a
 // repeated letter, of hex digits and of words, blank lines, a word a line and prose in
-// lines of 70 bytes up to MemoControl::Capacity, the same shapes at the text box's bounds of
+// lines of 70 bytes up to Memo::Capacity, the same shapes at the text box's bounds of
 // lines and line length, and a book of 300000 lines. Each goes in the way Open takes it
 // (read and decoded within the text box's capacity, then Memo::setText) and again
 // the way a paste takes it (read whole, then Memo::paste, which stops at the capacity),
@@ -16,7 +16,7 @@
 //
 // Each extra argument adds a prose text of that many code units in lines of `width` bytes
 // (70 if not given, 1 for a word a line), opened with a capacity of at least its length:
-// the figures to choose MemoControl::Capacity from.
+// the figures to choose Memo::Capacity from.
 //
 // Each text is measured in a process of its own, so that one peak does not hide the next,
 // and a process that takes longer than two minutes is stopped and reported as such.
@@ -200,8 +200,8 @@ int main(int argc, char **argv)
         runs = qMax(1, QByteArray(argv[2]).toInt());
         firstArg = 3;
     }
-    const TextCapacity box{qsizetype(MemoControl::Capacity), qsizetype(MemoControl::LineCapacity),
-                           qsizetype(MemoControl::LineLengthCapacity)};
+    const TextCapacity box{qsizetype(Memo::Capacity), qsizetype(Memo::LineCapacity),
+                           qsizetype(Memo::LineLengthCapacity)};
     std::vector<TextShapes::Shape> cases = TextShapes::shapes(box);
     for (int i = firstArg; i < argc; ++i) {
         const QList<QByteArray> parts = QByteArray(argv[i]).split(':');
@@ -211,11 +211,9 @@ int main(int argc, char **argv)
             cases.push_back(TextShapes::proseOf(argv[i], units, width, box));
     }
 
-    std::printf(
-        "qsizetype(MemoControl::Capacity) = %lld code units, qsizetype(MemoControl::LineCapacity) = %lld lines, "
-        "qsizetype(MemoControl::LineLengthCapacity) = %lld code units\n",
-        qlonglong(qsizetype(MemoControl::Capacity)), qlonglong(qsizetype(MemoControl::LineCapacity)),
-        qlonglong(qsizetype(MemoControl::LineLengthCapacity)));
+    std::printf("Memo::Capacity = %lld code units, Memo::LineCapacity = %lld lines, "
+                "Memo::LineLengthCapacity = %lld code units\n",
+                qlonglong(box.units), qlonglong(box.lines), qlonglong(box.lineLength));
     std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "text", "via", "bytes", "units", "lines",
                 "load", "set", "paint", "answer", "total", "key", "rss0", "peak");
     std::printf("%-26s %-5s %10s %10s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "", "", "ms", "ms", "ms",

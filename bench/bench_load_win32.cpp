@@ -21,11 +21,13 @@
 // reported as such. The window wears the program's skin; the settings stay in memory: the
 // registry is not touched.
 #include "Application.h"
+#include "BenchSupport.h"
 #include "Failure.h"
 #include "StyleManager.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "TextShapes.h"
+#include "Unicode.h"
 #include "Wide.h"
 #include "fmMain.h"
 
@@ -47,27 +49,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct MemoryKey : SettingsKey
-{
-    std::map<std::u16string, std::int32_t> values;
-    bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override {}
-    std::int32_t ReadInteger(std::u16string_view name) override
-    {
-        const auto value = values.find(std::u16string(name));
-        if (value == values.end())
-            throw getDataFailure(name);
-        return value->second;
-    }
-    void WriteInteger(std::u16string_view name, std::int32_t value) override { values[std::u16string(name)] = value; }
-};
-
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
+using Bench::Clock;
+using Bench::milliseconds;
 
 double processorMilliseconds()
 {
@@ -150,7 +133,7 @@ int measure(const std::wstring &path, const std::string &name, const TextCapacit
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
     TStyleManager::TrySetStyle(u"Smokey Quartz Kamri");
-    MemoryKey settings;
+    Bench::MemoryKey settings;
     TForm8 form(&settings);
     form.Show();
     form.messageLoop().processMessages();

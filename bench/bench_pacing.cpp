@@ -9,6 +9,7 @@
 // says where the word display stands on the screen and waits for a line on its input before each speed, for
 // bench/screen_pacing.py, which times the words as they reach the screen.
 #include "Application.h"
+#include "BenchSupport.h"
 #include "Commands.h"
 #include "Identity.h"
 #include "Label.h"
@@ -29,22 +30,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-QString prose(qsizetype units)
-{
-    const QStringList words = {"the",   "reader", "follows", "each", "word,",     "and",  "a",    "sentence",
-                               "ends.", "Speed",  "comes",   "with", "practice;", "eyes", "move", "less"};
-    QString text;
-    text.reserve(units + 16);
-    int index = 0;
-    while (text.size() < units) {
-        text += words.at(index++ % words.size());
-        text += (index % 12 == 0) ? QStringLiteral("\r\n") : QStringLiteral(" ");
-    }
-    text.truncate(units);
-    return text;
-}
+using Bench::Clock;
 
 // Timestamps each paint of a new word; pauses the playback once enough words were shown.
 class PaintClock : public QObject
@@ -79,66 +65,31 @@ private:
     QString m_lastWord;
 };
 
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// For a watcher of the screen: where to look, and when.
-bool screenWatched()
-{
-    return qEnvironmentVariableIsSet("PACING_SCREEN");
-}
-
 void tellScreenWatcher(const QWidget &word)
 {
     const QPoint place = word.mapToGlobal(QPoint(0, 0));
-    std::printf("screen: word display at %d %d %d %d\n", place.x(), place.y(), word.width(), word.height());
-    std::fflush(stdout);
-}
-
-// Before a speed, and after it (`speed` 0), until the watcher has looked.
-void waitForScreenWatcher(int speed)
-{
-    if (speed > 0)
-        std::printf("screen: ready for %d wpm\n", speed);
-    std::fflush(stdout);
-    char line[16];
-    if (!std::fgets(line, sizeof line, stdin))
-        std::exit(1);
+    Bench::tellScreenWatcher(place.x(), place.y(), word.width(), word.height());
 }
 
 void measure(TForm8 &form, int speed, int words)
 {
-    if (screenWatched())
-        waitForScreenWatcher(speed);
+    if (Bench::screenWatched())
+        Bench::waitForScreenWatcher(speed);
     form.findChild<TrackBar *>("tbSpeed")->setPosition(speed);
     form.findChild<TrackBar *>("tbM")->setPosition(1);
     PaintClock clock(form.findChild<Label *>("lWord"), form.findChild<SpeedButton *>("SpeedButton2"), words);
     form.findChild<SpeedButton *>("SpeedButton1")->click();
 
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < clock.paints.size(); ++i)
-        gaps.push_back(milliseconds(clock.paints[i] - clock.paints[i - 1]));
-    if (gaps.empty())
+    Bench::Pace pace;
+    if (!Bench::paceOf(clock.paints, form.playbackState().Delay, pace))
         return;
-    if (qEnvironmentVariableIsSet("PACING_TRACE"))
-        for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i] > form.playbackState().Delay + 1)
-                std::printf("  late gap %zu: %.2f ms\n", i, gaps[i]);
-    const double firstGap = gaps.front();
-    std::sort(gaps.begin(), gaps.end());
-    const double span = milliseconds(clock.paints.back() - clock.paints.front());
-    const double effective = static_cast<double>(gaps.size()) * 60000.0 / span;
-    auto percentile
-        = [&](double p) { return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * gaps.size()))]; };
     std::printf(
         "%-10s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  first gap %6.2f ms  p50 %7.2f ms  p99 %7.2f ms\n",
-        qPrintable(QGuiApplication::platformName()), speed, clock.paints.size(), effective / speed,
-        form.playbackState().Delay, firstGap, percentile(0.50), percentile(0.99));
+        qPrintable(QGuiApplication::platformName()), speed, pace.words, pace.effectivePerMinute / speed,
+        form.playbackState().Delay, pace.firstGap, pace.p50, pace.p99);
     std::fflush(stdout);
-    if (screenWatched())
-        waitForScreenWatcher(0);
+    if (Bench::screenWatched())
+        Bench::waitForScreenWatcher(0);
 }
 
 } // namespace
@@ -159,8 +110,8 @@ int main(int argc, char *argv[])
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    form.findChild<Memo *>("m1")->setPlainText(prose(1024 * 1024));
-    if (screenWatched())
+    form.findChild<Memo *>("m1")->setPlainText(QString::fromStdU16String(Bench::prose(1024 * 1024)));
+    if (Bench::screenWatched())
         tellScreenWatcher(*form.findChild<Label *>("lWord"));
     for (const QString &speed : arguments)
         measure(form, speed.toInt(), words);

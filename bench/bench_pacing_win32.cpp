@@ -10,6 +10,7 @@
 // word display stands on the screen and waits for a line on its input before each speed, for bench/screen_pacing.py,
 // which times the words as they reach the screen.
 #include "Application.h"
+#include "BenchSupport.h"
 #include "StyleManager.h"
 #include "fmMain.h"
 
@@ -27,38 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct MemoryKey : SettingsKey
-{
-    std::map<std::u16string, std::int32_t> values;
-    bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override {}
-    std::int32_t ReadInteger(std::u16string_view name) override
-    {
-        const auto value = values.find(std::u16string(name));
-        if (value == values.end())
-            throw getDataFailure(name);
-        return value->second;
-    }
-    void WriteInteger(std::u16string_view name, std::int32_t value) override { values[std::u16string(name)] = value; }
-};
-
-std::u16string prose(std::size_t units)
-{
-    const char16_t *const words[]
-        = {u"the",   u"reader", u"follows", u"each", u"word,",     u"and",  u"a",    u"sentence",
-           u"ends.", u"Speed",  u"comes",   u"with", u"practice;", u"eyes", u"move", u"less"};
-    std::u16string text;
-    text.reserve(units + 16);
-    std::size_t index = 0;
-    while (text.size() < units) {
-        text += words[index++ % std::size(words)];
-        text += index % 12 == 0 ? u"\r\n" : u" ";
-    }
-    text.resize(units);
-    return text;
-}
+using Bench::Clock;
 
 // Timestamps each paint of a new word; pauses the playback once enough words were shown.
 class PaintClock
@@ -105,69 +75,32 @@ private:
     std::wstring m_lastWord;
 };
 
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// For a watcher of the screen: where to look, and when.
-bool screenWatched()
-{
-    return std::getenv("PACING_SCREEN") != nullptr;
-}
-
 void tellScreenWatcher(HWND word)
 {
     RECT place;
     GetWindowRect(word, &place);
-    std::printf("screen: word display at %ld %ld %ld %ld\n", place.left, place.top, place.right - place.left,
-                place.bottom - place.top);
-    std::fflush(stdout);
-}
-
-// Before a speed, and after it (`speed` 0), until the watcher has looked.
-void waitForScreenWatcher(int speed)
-{
-    if (speed > 0)
-        std::printf("screen: ready for %d wpm\n", speed);
-    std::fflush(stdout);
-    char line[16];
-    if (!std::fgets(line, sizeof line, stdin))
-        std::exit(1);
+    Bench::tellScreenWatcher(place.left, place.top, place.right - place.left, place.bottom - place.top);
 }
 
 void measure(TForm8 &form, int speed, int words)
 {
-    if (screenWatched())
-        waitForScreenWatcher(speed);
+    if (Bench::screenWatched())
+        Bench::waitForScreenWatcher(speed);
     form.controls().tbSpeed.setPosition(speed);
     form.controls().tbM.setPosition(1);
     PaintClock clock(form.control(ControlId::lWord), form.control(ControlId::SpeedButton2), words);
     SendMessageW(form.control(ControlId::SpeedButton1), BM_CLICK, 0, 0);
 
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < clock.paints.size(); ++i)
-        gaps.push_back(milliseconds(clock.paints[i] - clock.paints[i - 1]));
-    if (gaps.empty())
+    Bench::Pace pace;
+    if (!Bench::paceOf(clock.paints, form.playbackState().Delay, pace))
         return;
-    if (std::getenv("PACING_TRACE") != nullptr)
-        for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (gaps[i] > form.playbackState().Delay + 1)
-                std::printf("  late gap %zu: %.2f ms\n", i, gaps[i]);
-    const double firstGap = gaps.front();
-    std::sort(gaps.begin(), gaps.end());
-    const double span = milliseconds(clock.paints.back() - clock.paints.front());
-    const double effective = static_cast<double>(gaps.size()) * 60000.0 / span;
-    auto percentile = [&](double p) {
-        return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * static_cast<double>(gaps.size())))];
-    };
     std::printf(
         "%-6s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  first gap %6.2f ms  p50 %7.2f ms  p99 %7.2f ms\n",
-        TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, clock.paints.size(), effective / speed,
-        form.playbackState().Delay, firstGap, percentile(0.50), percentile(0.99));
+        TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, pace.words, pace.effectivePerMinute / speed,
+        form.playbackState().Delay, pace.firstGap, pace.p50, pace.p99);
     std::fflush(stdout);
-    if (screenWatched())
-        waitForScreenWatcher(0);
+    if (Bench::screenWatched())
+        Bench::waitForScreenWatcher(0);
 }
 
 } // namespace
@@ -190,12 +123,12 @@ int main(int argc, char *argv[])
     if (speeds.empty())
         speeds = {1000, 200};
 
-    MemoryKey settings;
+    Bench::MemoryKey settings;
     TForm8 form(&settings);
     form.Show();
     form.messageLoop().processMessages();
-    form.controls().m1.setText(prose(1024 * 1024));
-    if (screenWatched())
+    form.controls().m1.setText(Bench::prose(1024 * 1024));
+    if (Bench::screenWatched())
         tellScreenWatcher(form.control(ControlId::lWord));
     for (const int speed : speeds)
         measure(form, speed, words);

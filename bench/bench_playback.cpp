@@ -1,5 +1,6 @@
 // Per-word cost of the reading loop on texts of growing size, with a host whose wait
 // returns at once. A step must cost the same on a book as on a sentence.
+#include "BenchSupport.h"
 #include "Playback.h"
 
 #include <algorithm>
@@ -13,15 +14,12 @@ namespace {
 
 std::u16string prose(std::size_t units)
 {
-    static const char16_t *const words[]
-        = {u"the",   u"reader", u"follows", u"each",      u"word,", u"and",  u"a",    u"sentence", u"ends.",
-           u"Speed", u"comes",  u"with",    u"practice;", u"eyes",  u"move", u"less", u"than",     u"before"};
     std::mt19937 random(42);
     std::u16string text;
     text.reserve(units + 16);
     std::size_t lineLength = 0;
     while (text.size() < units) {
-        const std::u16string word = words[random() % std::size(words)];
+        const std::u16string word = Bench::Words[random() % Bench::WordCount];
         text += word;
         lineLength += word.size() + 1;
         if (lineLength > 70) {

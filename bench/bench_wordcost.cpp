@@ -18,6 +18,7 @@
 // window with one plain label in lWord's font, its caption set, repainted and waited
 // for on the beat, and the events pumped, with no skin, slider or text box.
 #include "Application.h"
+#include "BenchSupport.h"
 #include "Commands.h"
 #include "Fonts.h"
 #include "Identity.h"
@@ -40,10 +41,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Bench::Clock;
 
-const char *const Words[] = {"the",   "reader", "follows", "each", "word,",     "and",  "a",    "sentence",
-                             "ends.", "Speed",  "comes",   "with", "practice;", "eyes", "move", "less"};
+using Bench::WordCount;
+using Bench::Words;
 
 // `words` words, each followed by its separator; returns the position just past the last
 // word's separator, where the run should end.
@@ -52,7 +53,7 @@ QString prose(int words, qsizetype minimumUnits, int *endPosition)
     QString text;
     int index = 0;
     auto addWord = [&] {
-        text += QLatin1String(Words[index % std::size(Words)]);
+        text += QStringView(Words[index % WordCount]);
         ++index;
         text += (index % 12 == 0) ? QStringLiteral("\r\n") : QStringLiteral(" ");
     };
@@ -120,7 +121,7 @@ void measureFloor(QLabel &label, int speed, int words)
     const Clock::time_point start = Clock::now();
     Clock::time_point due = start;
     for (int word = 0; word < words; ++word) {
-        label.setText(QLatin1String(Words[word % std::size(Words)]));
+        label.setText(QString::fromUtf16(Words[word % WordCount]));
         label.repaint();
         due += delay;
         std::this_thread::sleep_until(due);

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 // A failure the user is told about: its message is the text of the error report, exactly.
 // Thrown by whatever fails; the toolkit's error report is the one place that catches it.
@@ -16,7 +15,3 @@ public:
 private:
     std::u16string m_message;
 };
-
-// UTF-16 to UTF-8 and back; a lone surrogate or an ill-formed byte becomes U+FFFD.
-std::string toUtf8(std::u16string_view text);
-std::u16string fromUtf8(std::string_view text);

@@ -15,7 +15,6 @@ public:
 
     void add(const QIcon &glyph) { m_glyphs.append(glyph); }
     QIcon glyph(int index) const { return m_glyphs.value(index); }
-    qsizetype count() const { return m_glyphs.size(); }
     QSize glyphSize() const { return m_glyphSize; }
 
 private:
@@ -49,7 +48,6 @@ public:
     explicit ActionList(QObject *parent = nullptr);
 
     void setImages(ImageList *images) { m_images = images; }
-    ImageList *images() const { return m_images; }
 
     Command *add(const QString &name, const QString &caption, int imageIndex);
     QList<Command *> commands() const { return m_commands; }

@@ -18,6 +18,14 @@ class Memo : public QPlainTextEdit, public MemoControl
     Q_OBJECT
 
 public:
+    // Qt's document spends a few microseconds on every line and lays each line out whole;
+    // within these bounds the text box takes any text in well under two seconds. A book of
+    // a few hundred thousand lines fits; blank lines by the million, or a whole book on one
+    // line, do not.
+    static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
+    static constexpr std::size_t LineCapacity = 400'000;
+    static constexpr std::size_t LineLengthCapacity = std::size_t{1} << 20;
+
     explicit Memo(QWidget *parent = nullptr);
 
     std::u16string_view Text() const override;
@@ -45,7 +53,7 @@ private:
     // How much of `text` fits in place of the document's characters start..end.
     qsizetype fitting(const QString &text, int start, int end) const;
 
-    TextCapacity m_capacity = MemoControl::capacity();
+    TextCapacity m_capacity{std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
     mutable QString m_text;
     mutable bool m_textIsCurrent = false;
     bool m_settingText = false;

@@ -1,5 +1,6 @@
 #include "TextFileReader.h"
 
+#include "BoundedRead.h"
 #include "BusyCursor.h"
 #include "QtStrings.h"
 #include "TextDecoding.h"
@@ -16,6 +17,31 @@ namespace {
     throw TextDecoding::cannotOpenFile(toU16View(fullPath), toU16View(reason));
 }
 
+// The bytes of the file opened, for the bounded read.
+class FileBytes final : public TextDecoding::ByteSource
+{
+public:
+    FileBytes(QFile &file, const QString &fullPath)
+        : m_file(file)
+        , m_fullPath(fullPath)
+    {
+    }
+
+    std::size_t sizeHint() const override { return static_cast<std::size_t>(m_file.size()); }
+
+    std::size_t read(char *buffer, std::size_t count) override
+    {
+        const qint64 got = m_file.read(buffer, static_cast<qint64>(count));
+        if (got < 0)
+            cannotOpen(m_fullPath, m_file.errorString());
+        return static_cast<std::size_t>(got);
+    }
+
+private:
+    QFile &m_file;
+    const QString &m_fullPath;
+};
+
 } // namespace
 
 std::string TextFileReader::readFile(const std::u16string &path, std::size_t byteLimit)
@@ -31,31 +57,8 @@ std::string TextFileReader::readFile(const std::u16string &path, std::size_t byt
     QFile file(fullPath);
     if (!file.open(QIODevice::ReadOnly))
         cannotOpen(fullPath, file.errorString());
-    if (static_cast<std::size_t>(file.size()) > byteLimit)
-        throw TextDecoding::textTooLarge();
     // Reading and decoding take about ten milliseconds a megabyte.
     const BusyCursor busy(file.size() > qint64{4} * 1024 * 1024);
-
-    // The size is only a hint: files under /proc say 0, and a file may grow while we read.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(file.size()) + 1);
-    constexpr std::size_t Chunk = std::size_t{1} << 20;
-    for (;;) {
-        const std::size_t have = bytes.size();
-        const std::size_t room = bytes.capacity() - have;
-        const std::size_t wanted = room > 0 ? room : Chunk;
-        // One byte past the limit is enough to know the file is too large.
-        const std::size_t left = byteLimit - have;
-        const std::size_t want = left < wanted ? left + 1 : wanted;
-        bytes.resize(have + want);
-        const qint64 got = file.read(bytes.data() + have, static_cast<qint64>(want));
-        if (got < 0)
-            cannotOpen(fullPath, file.errorString());
-        bytes.resize(have + static_cast<std::size_t>(got));
-        if (got == 0)
-            break;
-        if (bytes.size() > byteLimit)
-            throw TextDecoding::textTooLarge();
-    }
-    return bytes;
+    FileBytes source(file, fullPath);
+    return TextDecoding::readBounded(source, byteLimit);
 }

@@ -114,11 +114,6 @@ Bitmap glyphAt(int index, int size)
 
 } // namespace
 
-ImageListHandle ImageList::load(UINT dpi)
-{
-    return load(dpi, {0, 1, 2, 3});
-}
-
 ImageListHandle ImageList::load(UINT dpi, std::initializer_list<int> glyphs)
 {
     const int size = MulDiv(GlyphSize, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);

@@ -24,10 +24,8 @@ class ImageList
 {
 public:
     static constexpr int GlyphSize = 26;
-    static constexpr int GlyphCount = 4;
 
-    // Every glyph, in the order of their indexes, or only those given.
-    static ImageListHandle load(UINT dpi);
+    // The glyphs given, in that order.
     static ImageListHandle load(UINT dpi, std::initializer_list<int> glyphs);
 };
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The open dialog is said not to honour OFN_NOCHANGEDIR, so the directory is put back here.
+// GetOpenFileNameW may leave the working folder where the user browsed to, OFN_NOCHANGEDIR
+// or not; the keeper puts it back as it was.
 class CurrentDirectoryKeeper
 {
 public:

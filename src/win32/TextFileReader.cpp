@@ -1,5 +1,6 @@
 #include "TextFileReader.h"
 
+#include "BoundedRead.h"
 #include "Handles.h"
 #include "TextDecoding.h"
 #include "Wide.h"
@@ -72,8 +73,42 @@ bool isDevicePath(std::u16string_view full)
     return full.starts_with(DevicePrefix) && !startsWithDrive(full.substr(DevicePrefix.size()));
 }
 
-// The system's description of an error, ended as the error report ends a message: without
-// the system's line break and full stop.
+[[noreturn]] void cannotOpen(std::u16string_view path, std::u16string_view reason)
+{
+    throw TextDecoding::cannotOpenFile(path, reason);
+}
+
+constexpr std::u16string_view NotRegular = u"Not a regular file";
+
+// The bytes of the file opened, for the bounded read.
+class FileBytes final : public TextDecoding::ByteSource
+{
+public:
+    FileBytes(HANDLE file, std::size_t size, const std::u16string &shownPath)
+        : m_file(file)
+        , m_size(size)
+        , m_shownPath(shownPath)
+    {
+    }
+
+    std::size_t sizeHint() const override { return m_size; }
+
+    std::size_t read(char *buffer, std::size_t count) override
+    {
+        DWORD got = 0;
+        if (!ReadFile(m_file, buffer, static_cast<DWORD>(std::min<std::size_t>(count, MAXDWORD)), &got, nullptr))
+            cannotOpen(m_shownPath, systemReason(GetLastError()));
+        return got;
+    }
+
+private:
+    HANDLE m_file;
+    std::size_t m_size;
+    const std::u16string &m_shownPath;
+};
+
+} // namespace
+
 std::u16string systemReason(DWORD error)
 {
     wchar_t *buffer = nullptr;
@@ -90,15 +125,6 @@ std::u16string systemReason(DWORD error)
         reason.pop_back();
     return reason;
 }
-
-[[noreturn]] void cannotOpen(std::u16string_view path, std::u16string_view reason)
-{
-    throw TextDecoding::cannotOpenFile(path, reason);
-}
-
-constexpr std::u16string_view NotRegular = u"Not a regular file";
-
-} // namespace
 
 std::string TextFileReader::readFile(const std::u16string &path, std::size_t byteLimit)
 {
@@ -120,29 +146,6 @@ std::string TextFileReader::readFile(const std::u16string &path, std::size_t byt
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
         cannotOpen(shown, systemReason(GetLastError()));
-    if (static_cast<unsigned long long>(size.QuadPart) > byteLimit)
-        throw TextDecoding::textTooLarge();
-
-    // The size is only a hint: a file may grow while we read.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
-    constexpr std::size_t Chunk = 1024 * 1024;
-    for (;;) {
-        const std::size_t have = bytes.size();
-        const std::size_t room = bytes.capacity() - have;
-        const std::size_t wanted = std::min<std::size_t>(room > 0 ? room : Chunk, MAXDWORD);
-        // One byte past the limit is enough to know the file is too large.
-        const std::size_t left = byteLimit - have;
-        const std::size_t want = left < wanted ? left + 1 : wanted;
-        bytes.resize(have + want);
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(want), &got, nullptr))
-            cannotOpen(shown, systemReason(GetLastError()));
-        bytes.resize(have + got);
-        if (got == 0)
-            break;
-        if (bytes.size() > byteLimit)
-            throw TextDecoding::textTooLarge();
-    }
-    return bytes;
+    FileBytes source(file.get(), static_cast<std::size_t>(size.QuadPart), shown);
+    return TextDecoding::readBounded(source, byteLimit);
 }

@@ -238,7 +238,6 @@ void TForm8::layOut()
     ui.tbM.setThumbLength(Dpi::scaled(PositionThumbLength, m_dpi));
     ui.tbSpeed.setThumbLength(Dpi::scaled(SpeedThumbLength, m_dpi));
 
-    m_images = ImageList::load(m_dpi);
     for (SpeedButton *button : {&ui.btnOpen, &ui.btnStop, &ui.SpeedButton1, &ui.SpeedButton2})
         button->setGlyph(m_dpi);
 

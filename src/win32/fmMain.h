@@ -101,8 +101,6 @@ public:
     };
     Controls &controls() { return ui; }
 
-    // The commands' glyphs, in the order of their indexes.
-    HIMAGELIST ImageList1() const { return m_images.get(); }
     OpenDialog openDialog; // od1's dialog
 
 private:
@@ -142,7 +140,6 @@ private:
     GdiHandle<HBRUSH> m_skinBrush;
     GdiHandle<HBRUSH> m_editBrush;
     GdiHandle<HBITMAP> m_wordPane;
-    ImageListHandle m_images;
     HWND m_focus = nullptr; // the control that had the focus when the window lost it
     bool m_shown = false;
 };

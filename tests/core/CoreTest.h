@@ -3,6 +3,8 @@
 // What every suite of the core includes: doctest, readable values for the core's UTF-16
 // text and its clock, and a few small helpers.
 
+#include "Unicode.h"
+
 #include <doctest.h>
 
 #include <chrono>
@@ -14,30 +16,11 @@
 
 namespace CoreTest {
 
-inline void appendUtf8(std::string &out, char32_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 // What a terminal would show wrongly or not at all: controls, a lone surrogate, the
 // invisible no-break space, byte-order mark and line separators, the noncharacters.
 inline bool needsEscape(char32_t code)
 {
-    return code < 0x20 || (code >= 0x7F && code <= 0xA0) || (code >= 0xD800 && code <= 0xDFFF) || code == 0x2028
+    return code < 0x20 || (code >= 0x7F && code <= 0xA0) || Unicode::isSurrogate(code) || code == 0x2028
         || code == 0x2029 || code == 0xFEFF || code == 0xFFFE || code == 0xFFFF;
 }
 
@@ -46,9 +29,9 @@ inline std::string quoted(std::u16string_view text)
 {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const char32_t code = Unicode::codePointAt(text, i);
+        if (code > 0xFFFF)
+            ++i;
         if (code == u'"' || code == u'\\') {
             out += '\\';
             out += char(code);
@@ -57,7 +40,7 @@ inline std::string quoted(std::u16string_view text)
             std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
             out += escape;
         } else {
-            appendUtf8(out, code);
+            Unicode::appendUtf8(out, code);
         }
     }
     return out + "\"";

@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "FakeSlider.h"
 #include "TextDecoding.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -130,7 +131,7 @@ public:
         ++measures;
         int halves = 0;
         for (const char16_t unit : text) {
-            if (unit < 0xDC00 || unit > 0xDFFF)
+            if (!Unicode::isLowSurrogate(unit))
                 halves += isWide(unit) ? 2 : 1;
         }
         return halves * characterHeight / 2;
@@ -164,6 +165,15 @@ private:
 class FakeMemo final : public MemoControl
 {
 public:
+    // As large as the Qt build's text box: the core must cope with a text of that size.
+    static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
+    static constexpr std::size_t LineCapacity = 400'000;
+    static constexpr std::size_t LineLengthCapacity = std::size_t{1} << 20;
+
+    TextCapacity capacity() const override
+    {
+        return {std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
+    }
     std::u16string_view Text() const override { return {m_text.get(), m_length}; }
     std::size_t textLength() const override { return m_length; }
 

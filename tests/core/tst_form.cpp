@@ -5,6 +5,7 @@
 #include "FakeSettingsKey.h"
 #include "MainForm.h"
 #include "TextDecoding.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <exception>
@@ -514,8 +515,8 @@ TEST_SUITE("MainForm: opening a file")
                 CHECK(statusWhenTextChanged == u""); // the file is named only once its text is in
                 REQUIRE(files.reads.size() == 1);
                 CHECK(files.reads[0].path == Path);
-                CHECK(files.reads[0].byteLimit == TextDecoding::byteLimit(MemoControl::Capacity));
-                CHECK(m1.capacity().lines == std::ptrdiff_t(MemoControl::LineCapacity));
+                CHECK(files.reads[0].byteLimit == TextDecoding::byteLimit(FakeMemo::Capacity));
+                CHECK(m1.capacity().lines == std::ptrdiff_t(FakeMemo::LineCapacity));
             }
         }
     }
@@ -524,11 +525,11 @@ TEST_SUITE("MainForm: opening a file")
     {
         start();
         files.files[Path]
-            = linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity);
+            = linesOf(FakeMemo::LineLengthCapacity - 2, FakeMemo::Capacity / FakeMemo::LineLengthCapacity);
         od1.choice = Path;
         form.akOpenExecute();
-        CHECK(m1.textLength() == MemoControl::Capacity);
-        CHECK(tbM.Max() == static_cast<int>(MemoControl::Capacity));
+        CHECK(m1.textLength() == FakeMemo::Capacity);
+        CHECK(tbM.Max() == static_cast<int>(FakeMemo::Capacity));
     }
 
     TEST_CASE_FIXTURE(Window, "a failure leaves the text box and the status bar as they were")
@@ -550,13 +551,12 @@ TEST_SUITE("MainForm: opening a file")
              {},
              u"Text exceeds memo capacity"},
             {"the text is one code unit over the capacity", std::nullopt,
-             linesOf(MemoControl::LineLengthCapacity - 2, MemoControl::Capacity / MemoControl::LineLengthCapacity)
-                 + "x",
+             linesOf(FakeMemo::LineLengthCapacity - 2, FakeMemo::Capacity / FakeMemo::LineLengthCapacity) + "x",
              u"Text exceeds memo capacity"},
-            {"the text has one line more than the capacity", std::nullopt, std::string(MemoControl::LineCapacity, '\n'),
+            {"the text has one line more than the capacity", std::nullopt, std::string(FakeMemo::LineCapacity, '\n'),
              u"Text exceeds memo capacity"},
             {"a line is one code unit longer than the capacity", std::nullopt,
-             std::string(MemoControl::LineLengthCapacity + 1, 'x'), u"Text exceeds memo capacity"},
+             std::string(FakeMemo::LineLengthCapacity + 1, 'x'), u"Text exceeds memo capacity"},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)

@@ -1,8 +1,10 @@
+#include "BoundedRead.h"
 #include "CoreTest.h"
 #include "DecodeCases.h"
 #include "Failure.h"
 #include "TextDecoding.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -306,5 +308,129 @@ TEST_SUITE("TextCapacity")
                 CHECK(fittingLength(row.input, insertionPoint(text, row.start, row.end), capacity) == row.fits);
             }
         }
+    }
+}
+
+namespace {
+
+// A file as a toolkit reads it: its bytes, a size the system gives for it, and at most
+// `most` bytes a read, as a pipe or a slow disk gives them.
+class ScriptedSource final : public TextDecoding::ByteSource
+{
+public:
+    ScriptedSource(std::string bytes, std::size_t hint, std::size_t most)
+        : m_bytes(std::move(bytes))
+        , m_hint(hint)
+        , m_most(most)
+    {
+    }
+
+    std::size_t sizeHint() const override { return m_hint; }
+
+    std::size_t read(char *buffer, std::size_t count) override
+    {
+        ++reads;
+        if (failAt == m_at && failAt < m_bytes.size())
+            throw Failure(u"Cannot read");
+        const std::size_t got = std::min({count, m_most, m_bytes.size() - m_at});
+        m_bytes.copy(buffer, got, m_at);
+        m_at += got;
+        return got;
+    }
+
+    std::size_t served() const { return m_at; }
+
+    int reads = 0;
+    std::size_t failAt = std::string::npos;
+
+private:
+    std::string m_bytes;
+    std::size_t m_hint;
+    std::size_t m_most;
+    std::size_t m_at = 0;
+};
+
+std::optional<std::u16string> readFailure(ScriptedSource &source, std::size_t limit, std::string &bytes)
+{
+    return CoreTest::messageThrown<Failure>([&] { bytes = TextDecoding::readBounded(source, limit); });
+}
+
+} // namespace
+
+TEST_SUITE("BoundedRead")
+{
+    // Every byte comes, whatever the size said; one byte over the limit is too large.
+    TEST_CASE("every byte up to the limit, whatever the size hint says")
+    {
+        const std::string text(3000, 'x');
+        constexpr std::size_t Any = std::string::npos;
+        struct Row
+        {
+            const char *name;
+            std::size_t hint;
+            std::size_t most;
+            std::size_t limit;
+            bool tooLarge;
+        };
+        const Row rows[] = {
+            {"the size as it is", 3000, Any, 3000, false},
+            {"a size of 0, as files under /proc say", 0, Any, 3000, false},
+            {"a file that grew after its size was taken", 1000, Any, 5000, false},
+            {"a file that shrank", 5000, Any, 5000, false},
+            {"a few bytes a read", 3000, 7, 3000, false},
+            {"one byte over the limit, the size as it is", 3000, Any, 2999, true},
+            {"one byte over the limit, a size of 0", 0, Any, 2999, true},
+            {"one byte over the limit, a few bytes a read", 0, 7, 2999, true},
+            {"a file that grew past the limit", 1000, Any, 2000, true},
+            {"a limit of 0", 0, Any, 0, true},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                ScriptedSource source(text, row.hint, row.most);
+                std::string bytes;
+                const auto failure = readFailure(source, row.limit, bytes);
+                if (row.tooLarge) {
+                    CHECK(failure == TooLarge);
+                } else {
+                    CHECK(failure == std::nullopt);
+                    CHECK(bytes == text);
+                }
+            }
+        }
+    }
+
+    TEST_CASE("an empty file is read as nothing, even at a limit of 0")
+    {
+        ScriptedSource source("", 0, 100);
+        std::string bytes = "left over";
+        CHECK(readFailure(source, 0, bytes) == std::nullopt);
+        CHECK(bytes.empty());
+    }
+
+    TEST_CASE("a file whose size is over the limit is not read at all")
+    {
+        ScriptedSource source(std::string(10, 'x'), 10, 100);
+        std::string bytes;
+        CHECK(readFailure(source, 9, bytes) == TooLarge);
+        CHECK(source.reads == 0);
+    }
+
+    // Past the limit by far, reading stops at the limit and one byte: a file under /dev
+    // may never end.
+    TEST_CASE("a file without end is read no further than one byte past the limit")
+    {
+        ScriptedSource source(std::string(std::size_t{1} << 22, 'x'), 0, std::string::npos);
+        std::string bytes;
+        CHECK(readFailure(source, 1000, bytes) == TooLarge);
+        CHECK(source.served() == 1001);
+    }
+
+    TEST_CASE("a read that fails is the toolkit's failure")
+    {
+        ScriptedSource source(std::string(100, 'x'), 100, 10);
+        source.failAt = 50;
+        std::string bytes;
+        CHECK(readFailure(source, 1000, bytes) == std::u16string(u"Cannot read"));
     }
 }

@@ -168,6 +168,7 @@ void reportEnd(int status)
 } // namespace
 
 // Under the leak checker: libICE keeps its protocols' and connections' memory to the end.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the leak checker calls.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libICE.so\n";
@@ -208,6 +209,7 @@ int main(int argc, char *argv[])
     bool input = true;
     for (;;) {
         std::vector<pollfd> watched;
+        watched.reserve(std::size_t(listenerCount) + 2);
         for (int i = 0; i < listenerCount; ++i)
             watched.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
         if (clientIce != nullptr)

@@ -352,12 +352,12 @@ void TestMemo::pasteAndTypingStopAtTheTextBoxCapacity()
     const QString line = QString(62, QLatin1Char('x')) + QLatin1String("\r\n");
     const QString text = repeated(line, 275000);
     QCOMPARE(text.size(), 17600000);
-    QCOMPARE(memo->capacity().units, qsizetype(MemoControl::Capacity));
+    QCOMPARE(memo->capacity().units, qsizetype(Memo::Capacity));
     putIn("paste", text);
-    QCOMPARE(qsizetype(memo->textLength()), qsizetype(qsizetype(MemoControl::Capacity)));
-    QVERIFY(memo->crLfText() == QStringView(text).left(qsizetype(MemoControl::Capacity)));
+    QCOMPARE(qsizetype(memo->textLength()), qsizetype(qsizetype(Memo::Capacity)));
+    QVERIFY(memo->crLfText() == QStringView(text).left(qsizetype(Memo::Capacity)));
     putIn("typing", "y");
-    QCOMPARE(qsizetype(memo->textLength()), qsizetype(qsizetype(MemoControl::Capacity)));
+    QCOMPARE(qsizetype(memo->textLength()), qsizetype(qsizetype(Memo::Capacity)));
 }
 
 void TestMemo::linesBreakWhereQtBreaksThem_data()

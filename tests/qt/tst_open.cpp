@@ -518,11 +518,11 @@ void TestOpen::failuresKeepTextAndStatus()
     } else if (name == "huge.txt") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(MemoControl::Capacity) + 1)); // NUL bytes: one code unit each
+        QVERIFY(file.resize(qint64(Memo::Capacity) + 1)); // NUL bytes: one code unit each
     } else if (name == "lines.txt") {
-        writeFile(name, QByteArray(qsizetype(MemoControl::LineCapacity), '\n')); // one line more than the breaks
+        writeFile(name, QByteArray(qsizetype(Memo::LineCapacity), '\n')); // one line more than the breaks
     } else if (name == "line.txt") {
-        writeFile(name, QByteArray(qsizetype(MemoControl::LineLengthCapacity) + 1, 'x'));
+        writeFile(name, QByteArray(qsizetype(Memo::LineLengthCapacity) + 1, 'x'));
     }
 
     const QString reported = openExpectingError(path);

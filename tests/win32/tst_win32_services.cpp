@@ -12,6 +12,7 @@
 #include "SettingsStore.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
+#include "Unicode.h"
 #include "Wide.h"
 #include "resource.h"
 
@@ -239,24 +240,6 @@ private:
 
 // ---------------------------------------------------------------------------------------
 // Files
-
-// The system's description of an error as the failure texts carry it: without the line
-// break and the full stop that end the system's text.
-std::u16string systemText(DWORD error)
-{
-    wchar_t *buffer = nullptr;
-    const DWORD size
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
-    const LocalMemory owned(buffer);
-    REQUIRE(size > 0);
-    std::u16string text = fromWide(buffer, size);
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' '))
-        text.pop_back();
-    if (!text.empty() && text.back() == u'.')
-        text.pop_back();
-    return text;
-}
 
 std::u16string cannotOpen(std::wstring_view fullPath, std::u16string_view reason)
 {
@@ -832,8 +815,8 @@ TEST_SUITE("text files")
             CHECK(load(longForm(file)).text == u"deep\r\n");
             // The report names it as the user knows it, without the prefix.
             const std::wstring missing = deep + L"\\missing.txt";
-            CHECK(load(longForm(missing)).failure == cannotOpen(missing, systemText(ERROR_FILE_NOT_FOUND)));
-            CHECK(load(missing).failure == cannotOpen(missing, systemText(ERROR_FILE_NOT_FOUND)));
+            CHECK(load(longForm(missing)).failure == cannotOpen(missing, systemReason(ERROR_FILE_NOT_FOUND)));
+            CHECK(load(missing).failure == cannotOpen(missing, systemReason(ERROR_FILE_NOT_FOUND)));
         }
 
         SUBCASE("letters of any script")
@@ -843,7 +826,7 @@ TEST_SUITE("text files")
             CHECK(loaded.failure == u"");
             CHECK(loaded.text == u"gęś\r\n");
             const std::wstring missing = folder.path(L"Zażółć — 文字 (2).txt");
-            CHECK(load(missing).failure == cannotOpen(missing, systemText(ERROR_FILE_NOT_FOUND)));
+            CHECK(load(missing).failure == cannotOpen(missing, systemReason(ERROR_FILE_NOT_FOUND)));
         }
 
         SUBCASE("relative to the working folder, reported in full")
@@ -853,8 +836,24 @@ TEST_SUITE("text files")
             CHECK(load(L"here.txt").text == u"here");
             CHECK(load(L".\\sub\\..\\here.txt").text == u"here");
             CHECK(load(L"missing.txt").failure
-                  == cannotOpen(folder.path(L"missing.txt"), systemText(ERROR_FILE_NOT_FOUND)));
+                  == cannotOpen(folder.path(L"missing.txt"), systemReason(ERROR_FILE_NOT_FOUND)));
         }
+    }
+
+    TEST_CASE("the system's reason is its own text without the line break and the full stop, else the number")
+    {
+        for (const DWORD error : {DWORD(ERROR_FILE_NOT_FOUND), DWORD(ERROR_PATH_NOT_FOUND), DWORD(ERROR_ACCESS_DENIED),
+                                  DWORD(ERROR_SHARING_VIOLATION)}) {
+            CAPTURE(error);
+            const std::u16string reason = systemReason(error);
+            REQUIRE_FALSE(reason.empty());
+            CHECK_FALSE(reason.starts_with(u"System error"));
+            CHECK(reason.find_first_of(u"\r\n") == std::u16string::npos);
+            CHECK(reason.back() != u'.');
+            CHECK(reason.back() != u' ');
+        }
+        // No system has a text for a code of this form, which only a program may define.
+        CHECK(systemReason(0xE0001234) == u"System error 3758101044");
     }
 
     TEST_CASE("a file that cannot be opened is reported with its full path and the system's reason")
@@ -864,10 +863,10 @@ TEST_SUITE("text files")
         const std::wstring inMissingFolder = folder.path(L"gone\\missing.txt");
         const std::wstring asFolder = folder.folder(L"folder.txt");
 
-        CHECK(load(missing).failure == cannotOpen(missing, systemText(ERROR_FILE_NOT_FOUND)));
-        CHECK(load(inMissingFolder).failure == cannotOpen(inMissingFolder, systemText(ERROR_PATH_NOT_FOUND)));
+        CHECK(load(missing).failure == cannotOpen(missing, systemReason(ERROR_FILE_NOT_FOUND)));
+        CHECK(load(inMissingFolder).failure == cannotOpen(inMissingFolder, systemReason(ERROR_PATH_NOT_FOUND)));
         // A folder does not open as a file: the system says it is not allowed.
-        CHECK(load(asFolder).failure == cannotOpen(asFolder, systemText(ERROR_ACCESS_DENIED)));
+        CHECK(load(asFolder).failure == cannotOpen(asFolder, systemReason(ERROR_ACCESS_DENIED)));
 
         // The error report then ends the message with one full stop.
         const std::u16string shown = reportText(load(missing).failure);
@@ -926,7 +925,7 @@ TEST_SUITE("text files")
     {
         const ScratchFolder folder;
         const std::wstring file = folder.write(L"shared.txt", "shared");
-        const std::u16string sharing = cannotOpen(file, systemText(ERROR_SHARING_VIOLATION));
+        const std::u16string sharing = cannotOpen(file, systemReason(ERROR_SHARING_VIOLATION));
         struct Row
         {
             const char *name;

@@ -8,6 +8,7 @@
 #include "Memo.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
+#include "Unicode.h"
 #include "Wide.h"
 #include "fmMain.h"
 #include "resource.h"
@@ -523,6 +524,32 @@ double contrast(COLORREF a, COLORREF b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The one-glyph list a button draws its glyph from.
+HIMAGELIST glyphOf(HWND button)
+{
+    BUTTON_IMAGELIST glyph{};
+    REQUIRE(SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)));
+    REQUIRE(glyph.himl != nullptr);
+    return glyph.himl;
+}
+
+// A glyph's bitmap as the resources hold it, drawn at `size` pixels, in a list of its own.
+ImageListHandle drawnGlyph(int firstGlyph, int glyph, int size)
+{
+    const auto drawn = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(firstGlyph + glyph),
+                                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    REQUIRE(drawn != nullptr);
+    BITMAP bitmap{};
+    GetObjectW(drawn, sizeof bitmap, &bitmap);
+    CHECK(bitmap.bmWidth == size);
+    CHECK(bitmap.bmHeight == size);
+    CHECK(bitmap.bmBitsPixel == 32);
+    ImageListHandle alone(ImageList_Create(size, size, ILC_COLOR32, 1, 0));
+    ImageList_Add(alone.get(), drawn, nullptr);
+    DeleteObject(drawn);
+    return alone;
+}
+
 // The pixels of one image of an image list, drawn on white.
 std::vector<COLORREF> pixelsOf(HIMAGELIST list, int index)
 {
@@ -844,19 +871,17 @@ TEST_CASE("each button shows its command's caption and 26-pixel glyph and execut
             CHECK(window.text(row.id) == row.caption);
             CHECK((GetWindowLongPtrW(button, GWL_STYLE) & WS_TABSTOP) == 0);
 
-            const HIMAGELIST images = window.form->ImageList1();
-            REQUIRE(images != nullptr);
-            CHECK(ImageList_GetImageCount(images) == 4);
             BUTTON_IMAGELIST glyph{};
             REQUIRE(SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph)));
             REQUIRE(glyph.himl != nullptr);
+            CHECK(ImageList_GetImageCount(glyph.himl) == 1);
             int width = 0, height = 0;
             ImageList_GetIconSize(glyph.himl, &width, &height);
             CHECK(width == 26);
             CHECK(height == 26);
             CHECK(glyph.uAlign == BUTTON_IMAGELIST_ALIGN_LEFT);
-            CHECK(pixelsOf(glyph.himl, 0) == pixelsOf(images, row.glyph));
-            CHECK(pixelsOf(images, row.glyph) != pixelsOf(images, (row.glyph + 1) % 4));
+            CHECK(pixelsOf(glyph.himl, 0) == pixelsOf(drawnGlyph(IDB_GLYPH_0, row.glyph, 26).get(), 0));
+            CHECK(pixelsOf(glyph.himl, 0) != pixelsOf(drawnGlyph(IDB_GLYPH_0, (row.glyph + 1) % 4, 26).get(), 0));
 
             // What the click does, seen from outside: the chooser asked, the reading
             // position sent back, a word shown, a stop requested.
@@ -2202,11 +2227,12 @@ TEST_CASE("on a 16 Mi text the skinned position bar draws, and takes the mouse, 
 {
     const Skinned skinned;
     Window window;
+    constexpr std::size_t Length = std::size_t{16} * 1024 * 1024;
     std::u16string text;
-    text.reserve(MemoControl::Capacity);
-    while (text.size() < MemoControl::Capacity)
+    text.reserve(Length);
+    while (text.size() < Length)
         text += u"the reader follows each word, and a sentence ends; speed comes with practice\r\n";
-    text.resize(MemoControl::Capacity);
+    text.resize(Length);
     window.typeText(text);
     TrackBar &bar = window.ui().tbM;
     const HWND handle = bar.handle();
@@ -2346,7 +2372,7 @@ TEST_CASE("a change of dots per inch lays the window out anew from the 96-dpi la
     CHECK(fontOf(window[ControlId::m1]).lfHeight == -17);
     CHECK(SendMessageW(window[ControlId::tbSpeed], TBM_GETTHUMBLENGTH, 0, 0) == 23);
     int width = 0, height = 0;
-    ImageList_GetIconSize(window.form->ImageList1(), &width, &height);
+    ImageList_GetIconSize(glyphOf(window[ControlId::btnOpen]), &width, &height);
     CHECK(width == 39);
     RECT frame;
     GetWindowRect(window.form->handle(), &frame);
@@ -2608,33 +2634,23 @@ TEST_CASE("the glyphs are drawn for each density, never stretched: 26, 33, 39 an
     };
     const Row rows[]
         = {{96, 26, IDB_GLYPH_0}, {120, 33, IDB_GLYPH_0_33}, {144, 39, IDB_GLYPH_0_39}, {192, 52, IDB_GLYPH_0_52}};
+    // Each button shows one of the four glyphs.
+    const std::pair<ControlId, int> buttons[] = {
+        {ControlId::btnOpen, 0}, {ControlId::btnStop, 1}, {ControlId::SpeedButton2, 2}, {ControlId::SpeedButton1, 3}};
     for (const Row &row : rows) {
         CAPTURE(row.dpi);
         Window window;
         if (row.dpi != 96)
             changeDpi(window, row.dpi);
-        const HIMAGELIST images = window.form->ImageList1();
-        int width = 0, height = 0;
-        ImageList_GetIconSize(images, &width, &height);
-        CHECK(width == row.size);
-        CHECK(height == row.size);
-        for (int glyph = 0; glyph < ImageList::GlyphCount; ++glyph) {
+        for (const auto &[button, glyph] : buttons) {
             CAPTURE(glyph);
-            // The bitmap in the resources is drawn at the size itself, and the list holds it as it is.
-            const auto drawn
-                = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.firstGlyph + glyph),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            REQUIRE(drawn != nullptr);
-            BITMAP bitmap{};
-            GetObjectW(drawn, sizeof bitmap, &bitmap);
-            CHECK(bitmap.bmWidth == row.size);
-            CHECK(bitmap.bmHeight == row.size);
-            CHECK(bitmap.bmBitsPixel == 32);
-            const HIMAGELIST alone = ImageList_Create(row.size, row.size, ILC_COLOR32, 1, 0);
-            ImageList_Add(alone, drawn, nullptr);
-            CHECK(pixelsOf(images, glyph) == pixelsOf(alone, 0));
-            ImageList_Destroy(alone);
-            DeleteObject(drawn);
+            const HIMAGELIST shown = glyphOf(window[button]);
+            int width = 0, height = 0;
+            ImageList_GetIconSize(shown, &width, &height);
+            CHECK(width == row.size);
+            CHECK(height == row.size);
+            // The bitmap in the resources is drawn at the size itself, and the button shows it as it is.
+            CHECK(pixelsOf(shown, 0) == pixelsOf(drawnGlyph(row.firstGlyph, glyph, row.size).get(), 0));
         }
     }
 }

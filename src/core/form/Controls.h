@@ -78,19 +78,8 @@ class MemoControl
 {
 public:
     // The most the text box takes, however the text comes in: code units, lines, and code
-    // units in one line. Qt's document spends a few microseconds on every line and lays
-    // each line out whole; within these bounds the text box takes any text in well under
-    // two seconds. A book of a few hundred thousand lines fits; blank lines by the million,
-    // or a whole book on one line, do not. A toolkit's text box may hold less: the Win32
-    // one does (src/win32/Memo.h).
-    static constexpr std::size_t Capacity = std::size_t{16} * 1024 * 1024;
-    static constexpr std::size_t LineCapacity = 400'000;
-    static constexpr std::size_t LineLengthCapacity = std::size_t{1} << 20;
-
-    virtual TextCapacity capacity() const
-    {
-        return {std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
-    }
+    // units in one line. Each toolkit's text box has its own, from what it lays out fast.
+    virtual TextCapacity capacity() const = 0;
 
     // Valid until the text changes.
     virtual std::u16string_view Text() const = 0;

@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 
 #include "Failure.h"
+#include "Unicode.h"
 
 #include <exception>
 

@@ -1,5 +1,7 @@
 #include "TextBoundaries.h"
 
+#include "Unicode.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -26,24 +28,6 @@ constexpr Range Extending[] = {
 
 constexpr char16_t ZeroWidthJoiner = 0x200D;
 
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-char32_t codePointAt(std::u16string_view text, std::size_t index)
-{
-    const char16_t unit = text[index];
-    if (isHighSurrogate(unit) && index + 1 < text.size() && isLowSurrogate(text[index + 1]))
-        return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[index + 1]) - 0xDC00);
-    return unit;
-}
-
 bool isExtending(char32_t code)
 {
     const Range *range = std::upper_bound(std::begin(Extending), std::end(Extending), code,
@@ -57,9 +41,9 @@ bool isBoundary(std::u16string_view text, std::size_t index)
 {
     if (index == 0 || index >= text.size())
         return true;
-    if (isLowSurrogate(text[index]) && isHighSurrogate(text[index - 1]))
+    if (Unicode::isPairAt(text, index - 1))
         return false;
-    return text[index - 1] != ZeroWidthJoiner && !isExtending(codePointAt(text, index));
+    return text[index - 1] != ZeroWidthJoiner && !isExtending(Unicode::codePointAt(text, index));
 }
 
 std::size_t boundaryAtOrBefore(std::u16string_view text, std::size_t index)

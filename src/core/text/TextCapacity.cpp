@@ -1,18 +1,10 @@
 #include "TextCapacity.h"
 
+#include "Unicode.h"
+
 #include <algorithm>
 
 namespace {
-
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit < 0xDC00;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit < 0xE000;
-}
 
 // The code units of the line break that starts at `i`, 0 if none starts there.
 std::ptrdiff_t breakAt(std::u16string_view text, std::ptrdiff_t i)
@@ -94,8 +86,7 @@ std::ptrdiff_t fittingLength(std::u16string_view text, const InsertionPoint &at,
             line = 0;
             continue;
         }
-        const std::ptrdiff_t width
-            = isHighSurrogate(text[end]) && end + 1 < size && isLowSurrogate(text[end + 1]) ? 2 : 1;
+        const std::ptrdiff_t width = Unicode::isPairAt(text, std::size_t(end)) ? 2 : 1;
         if (units + width > roomUnits || line + width > capacity.lineLength)
             break;
         units += width;
@@ -109,7 +100,7 @@ std::ptrdiff_t fittingLength(std::u16string_view text, const InsertionPoint &at,
         const std::ptrdiff_t excess = line + at.lineAfter - capacity.lineLength;
         if (excess <= end - lineStart) {
             end -= excess;
-            if (end > 0 && isLowSurrogate(text[end]) && isHighSurrogate(text[end - 1]))
+            if (end > 0 && Unicode::isPairAt(text, std::size_t(end - 1)))
                 --end;
             break;
         }

@@ -1,12 +1,12 @@
 #include "TextDecoding.h"
 
+#include "Unicode.h"
+
 #include <limits>
 
 namespace TextDecoding {
 
 namespace {
-
-constexpr char16_t Replacement = 0xFFFD;
 
 // Collects the code units of a text with every line break written as CR LF, whether the
 // file has CR LF, a lone CR or a lone LF. Decoding and line breaks go in one pass into one
@@ -78,81 +78,6 @@ private:
     bool m_afterCr = false;
 };
 
-enum class OnError { Replace, Stop };
-
-char16_t highSurrogate(char32_t code)
-{
-    return char16_t(0xD800 + ((code - 0x10000) >> 10));
-}
-char16_t lowSurrogate(char32_t code)
-{
-    return char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-}
-
-// Strict UTF-8: no overlong forms, no encoded surrogates, nothing above U+10FFFF, no sequence
-// cut short. With OnError::Replace each maximal ill-formed subsequence (at most 3 bytes)
-// becomes one U+FFFD, as the Unicode Standard recommends; with OnError::Stop the first one
-// ends the decoding and the result is false. A leading U+FEFF is kept: a mark that follows
-// the one we dropped is text.
-bool decodeUtf8(std::string_view bytes, OnError onError, TextWriter &out)
-{
-    auto p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto end = p + bytes.size();
-
-    while (p < end) {
-        const unsigned char lead = *p++;
-        if (lead < 0x80) {
-            out.put(lead);
-            continue;
-        }
-        int trail = 0;
-        char32_t code = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            trail = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            trail = 2;
-            code = lead & 0x0F;
-            if (lead == 0xE0)
-                low = 0xA0; // overlong below U+0800
-            else if (lead == 0xED)
-                high = 0x9F; // U+D800..U+DFFF
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            trail = 3;
-            code = lead & 0x07;
-            if (lead == 0xF0)
-                low = 0x90; // overlong below U+10000
-            else if (lead == 0xF4)
-                high = 0x8F; // above U+10FFFF
-        }
-
-        bool wellFormed = trail > 0;
-        for (int i = 0; wellFormed && i < trail; ++i) {
-            if (p == end || *p < low || *p > high) {
-                wellFormed = false;
-            } else {
-                code = (code << 6) | (*p++ & 0x3F);
-                low = 0x80;
-                high = 0xBF;
-            }
-        }
-
-        if (!wellFormed) {
-            if (onError == OnError::Stop)
-                return false;
-            out.put(Replacement);
-        } else if (code >= 0x10000) {
-            out.put(highSurrogate(code));
-            out.put(lowSurrogate(code));
-        } else {
-            out.put(char16_t(code));
-        }
-    }
-    return true;
-}
-
 // Code units are taken as they stand, lone surrogates included; a byte left over at the
 // end becomes U+FFFD.
 void decodeUtf16(std::string_view bytes, bool bigEndian, TextWriter &out)
@@ -164,7 +89,7 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, TextWriter &out)
         out.put(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
     }
     if (bytes.size() % 2 != 0)
-        out.put(Replacement);
+        out.put(Unicode::Replacement);
 }
 
 void decodeAnsi(std::string_view bytes, const AnsiCodePage &ansi, TextWriter &out)
@@ -206,13 +131,15 @@ std::u16string decodeText(std::string_view bytes, const TextCapacity &capacity, 
         ? 2 * bytes.size()
         : std::numeric_limits<std::size_t>::max();
     TextWriter out(std::min(std::size_t(std::max<std::ptrdiff_t>(capacity.units, 0)), enough), capacity);
+    const auto put = [&out](char16_t unit) { out.put(unit); };
     if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        decodeUtf8(bytes.substr(3), OnError::Replace, out);
+        // A U+FEFF after the mark we dropped is text.
+        Unicode::decodeUtf8(bytes.substr(3), Unicode::OnError::Replace, put);
     } else if (startsWith(bytes, "\xFF\xFE")) {
         decodeUtf16(bytes.substr(2), false, out);
     } else if (startsWith(bytes, "\xFE\xFF")) {
         decodeUtf16(bytes.substr(2), true, out);
-    } else if (!decodeUtf8(bytes, OnError::Stop, out)) {
+    } else if (!Unicode::decodeUtf8(bytes, Unicode::OnError::Stop, put)) {
         // Text files are UTF-8 almost always now, and an 8-bit code page would garble it;
         // anything else is taken for the ANSI code page. That gives at least a code unit a
         // byte, and the same line breaks: had UTF-8 run out of room, so would it.

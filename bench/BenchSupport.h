@@ -1,0 +1,123 @@
+#pragma once
+
+// What the benchmarks share: their prose, settings kept in memory, and the pacing
+// benchmarks' figures and their talk with bench/screen_pacing.py, which times the words as
+// they reach the screen.
+
+#include "SettingsKey.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr const char16_t *Words[]
+    = {u"the",   u"reader", u"follows", u"each", u"word,",     u"and",  u"a",    u"sentence",
+       u"ends.", u"Speed",  u"comes",   u"with", u"practice;", u"eyes", u"move", u"less"};
+inline constexpr std::size_t WordCount = std::size(Words);
+
+// `units` code units of prose: a space between two words, CR LF after every twelfth.
+inline std::u16string prose(std::size_t units)
+{
+    std::u16string text;
+    text.reserve(units + 16);
+    std::size_t index = 0;
+    while (text.size() < units) {
+        text += Words[index++ % WordCount];
+        text += index % 12 == 0 ? u"\r\n" : u" ";
+    }
+    text.resize(units);
+    return text;
+}
+
+// Settings that stay in memory: the benchmarks leave the user's own alone.
+struct MemoryKey : SettingsKey
+{
+    std::map<std::u16string, std::int32_t> values;
+    bool OpenKey(std::u16string_view, bool) override { return true; }
+    void CloseKey() override {}
+    std::int32_t ReadInteger(std::u16string_view name) override
+    {
+        const auto value = values.find(std::u16string(name));
+        if (value == values.end())
+            throw getDataFailure(name);
+        return value->second;
+    }
+    void WriteInteger(std::u16string_view name, std::int32_t value) override { values[std::u16string(name)] = value; }
+};
+
+inline double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The pace of a playback from the moments its words were painted.
+struct Pace
+{
+    std::size_t words = 0;
+    double effectivePerMinute = 0; // intervals x 60000 / time from the first paint to the last
+    double firstGap = 0;           // from the first word's paint to the second's, in ms
+    double p50 = 0;                // percentiles of the time between two paints, in ms
+    double p99 = 0;
+};
+
+// False when fewer than two words were painted. With PACING_TRACE set it prints every gap
+// longer than `delay` and a millisecond.
+inline bool paceOf(const std::vector<Clock::time_point> &paints, int delay, Pace &pace)
+{
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < paints.size(); ++i)
+        gaps.push_back(milliseconds(paints[i] - paints[i - 1]));
+    if (gaps.empty())
+        return false;
+    if (std::getenv("PACING_TRACE") != nullptr)
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (gaps[i] > delay + 1)
+                std::printf("  late gap %zu: %.2f ms\n", i, gaps[i]);
+    pace.words = paints.size();
+    pace.firstGap = gaps.front();
+    std::sort(gaps.begin(), gaps.end());
+    pace.effectivePerMinute = static_cast<double>(gaps.size()) * 60000.0 / milliseconds(paints.back() - paints.front());
+    auto percentile = [&](double p) {
+        return gaps[std::min(gaps.size() - 1, static_cast<std::size_t>(p * static_cast<double>(gaps.size())))];
+    };
+    pace.p50 = percentile(0.50);
+    pace.p99 = percentile(0.99);
+    return true;
+}
+
+// Whether a watcher of the screen runs the benchmark (PACING_SCREEN set).
+inline bool screenWatched()
+{
+    return std::getenv("PACING_SCREEN") != nullptr;
+}
+
+// Where the watcher is to look.
+inline void tellScreenWatcher(long left, long top, long width, long height)
+{
+    std::printf("screen: word display at %ld %ld %ld %ld\n", left, top, width, height);
+    std::fflush(stdout);
+}
+
+// Before a speed, and after it (`speed` 0), until the watcher has looked.
+inline void waitForScreenWatcher(int speed)
+{
+    if (speed > 0)
+        std::printf("screen: ready for %d wpm\n", speed);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(1);
+}
+
+} // namespace Bench
