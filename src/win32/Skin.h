@@ -25,8 +25,8 @@ public:
     // The word display, the status bar and the track bars painted by the skin, the tips of
     // the speed bar and the status bar in its colours.
     void attach(Label &word, StatusBar &status, TrackBar &position, TrackBar &speed);
-    // The window's background and the word display's pane, once the controls have their
-    // places and sizes for the dots per inch.
+    // The window's background and the word display's pane, once attached and once the
+    // controls have their places and sizes for the dots per inch.
     void layOut(int clientHeight, UINT dpi);
 
     // The answer to WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT sent to `window`.
