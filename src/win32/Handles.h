@@ -89,3 +89,61 @@ private:
     HDC m_context;
     HGDIOBJ m_previous;
 };
+
+// A device context's whole state (objects, colours, modes, clipping, brush origin) as it
+// stood when this was made, restored when it goes.
+class SavedDC
+{
+public:
+    explicit SavedDC(HDC context)
+        : m_context(context)
+        , m_saved(SaveDC(context))
+    {
+    }
+    ~SavedDC() { RestoreDC(m_context, m_saved); }
+    SavedDC(const SavedDC &) = delete;
+    SavedDC &operator=(const SavedDC &) = delete;
+
+private:
+    HDC m_context;
+    int m_saved;
+};
+
+// The device context of a window's client area, or of the screen for a null window
+// (GetDC), released when this goes.
+class WindowDC
+{
+public:
+    explicit WindowDC(HWND window = nullptr)
+        : m_window(window)
+        , m_context(GetDC(window))
+    {
+    }
+    ~WindowDC() { ReleaseDC(m_window, m_context); }
+    WindowDC(const WindowDC &) = delete;
+    WindowDC &operator=(const WindowDC &) = delete;
+
+    HDC get() const { return m_context; }
+
+private:
+    HWND m_window;
+    HDC m_context;
+};
+
+// A memory device context like `like` (the screen's for null), deleted when this goes.
+class MemoryDC
+{
+public:
+    explicit MemoryDC(HDC like = nullptr)
+        : m_context(CreateCompatibleDC(like))
+    {
+    }
+    ~MemoryDC() { DeleteDC(m_context); }
+    MemoryDC(const MemoryDC &) = delete;
+    MemoryDC &operator=(const MemoryDC &) = delete;
+
+    HDC get() const { return m_context; }
+
+private:
+    HDC m_context;
+};

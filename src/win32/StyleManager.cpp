@@ -1,17 +1,84 @@
 #include "StyleManager.h"
 
 #include "Application.h"
+#include "Failure.h"
+#include "Unicode.h"
 #include "Wide.h"
 
+#include <algorithm>
+#include <array>
 #include <cwctype>
+#include <optional>
+#include <string>
 
 namespace {
 
-std::optional<Skin> &activeStyle()
+std::optional<SkinColours> &activeStyle()
 {
-    static std::optional<Skin> style;
+    static std::optional<SkinColours> style;
     return style;
 }
+
+struct Role
+{
+    std::string_view name;
+    COLORREF &(*field)(SkinColours &colours);
+};
+
+// The name of each role is its field's, written once.
+// clang-format off
+#define ROLE(path) Role{#path, [](SkinColours &colours) -> COLORREF & { return colours.path; }}
+// clang-format on
+constexpr std::array Roles = {
+    ROLE(window.top),
+    ROLE(window.middle),
+    ROLE(window.bottom),
+    ROLE(window.text),
+    ROLE(word.text),
+    ROLE(word.top),
+    ROLE(word.bottom),
+    ROLE(word.border),
+    ROLE(edit.text),
+    ROLE(edit.background),
+    ROLE(button.text),
+    ROLE(button.top),
+    ROLE(button.upper),
+    ROLE(button.lower),
+    ROLE(button.bottom),
+    ROLE(button.border),
+    ROLE(button.hot.top),
+    ROLE(button.hot.upper),
+    ROLE(button.hot.lower),
+    ROLE(button.hot.bottom),
+    ROLE(button.hot.border),
+    ROLE(button.pressed.top),
+    ROLE(button.pressed.middle),
+    ROLE(button.pressed.bottom),
+    ROLE(button.pressed.border),
+    ROLE(channel.done.top),
+    ROLE(channel.done.bottom),
+    ROLE(channel.done.border),
+    ROLE(channel.rest.top),
+    ROLE(channel.rest.bottom),
+    ROLE(channel.rest.border),
+    ROLE(thumb.top),
+    ROLE(thumb.middle),
+    ROLE(thumb.bottom),
+    ROLE(thumb.border),
+    ROLE(thumb.hot.top),
+    ROLE(thumb.hot.middle),
+    ROLE(thumb.hot.bottom),
+    ROLE(thumb.hot.border),
+    ROLE(thumb.focus.border),
+    ROLE(tick),
+    ROLE(status.text),
+    ROLE(status.top),
+    ROLE(status.bottom),
+    ROLE(status.border),
+    ROLE(tip.text),
+    ROLE(tip.background),
+};
+#undef ROLE
 
 std::string_view trimmed(std::string_view text)
 {
@@ -38,6 +105,16 @@ std::optional<COLORREF> colourOf(std::string_view text)
     return RGB((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
 }
 
+std::u16string quoted(std::string_view text)
+{
+    return u"'" + fromUtf8(text) + u"'";
+}
+
+std::u16string lineNumber(int line)
+{
+    return u"line " + fromUtf8(std::to_string(line));
+}
+
 // The resource's bytes, or nothing when the program has no such style.
 std::optional<std::string_view> styleResource(std::u16string_view name)
 {
@@ -53,16 +130,11 @@ std::optional<std::string_view> styleResource(std::u16string_view name)
 
 } // namespace
 
-COLORREF Skin::operator[](std::string_view role) const
+SkinColours SkinColours::parse(std::string_view text)
 {
-    const auto colour = colours.find(role);
-    return colour != colours.end() ? colour->second : GetSysColor(COLOR_BTNFACE);
-}
-
-std::optional<Skin> Skin::parse(std::string_view text)
-{
-    Skin skin;
-    while (!text.empty()) {
+    SkinColours colours{};
+    std::array<bool, Roles.size()> given{};
+    for (int number = 1; !text.empty(); ++number) {
         const auto end = text.find('\n');
         const std::string_view line = trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
@@ -71,28 +143,44 @@ std::optional<Skin> Skin::parse(std::string_view text)
         const auto equals = line.find('=');
         const auto colour
             = equals == std::string_view::npos ? std::nullopt : colourOf(trimmed(line.substr(equals + 1)));
-        const std::string_view role = trimmed(line.substr(0, equals));
-        if (!colour || role.empty())
-            return std::nullopt;
-        skin.colours.insert_or_assign(std::string(role), *colour);
+        const std::string_view name = trimmed(line.substr(0, equals));
+        if (!colour || name.empty())
+            throw Failure(lineNumber(number) + u" is not role=#rrggbb");
+        const auto role = std::find_if(Roles.begin(), Roles.end(), [name](const Role &r) { return r.name == name; });
+        if (role == Roles.end())
+            throw Failure(lineNumber(number) + u": " + quoted(name) + u" is no role");
+        bool &seen = given[static_cast<std::size_t>(role - Roles.begin())];
+        if (seen)
+            throw Failure(lineNumber(number) + u": " + quoted(name) + u" is given twice");
+        seen = true;
+        role->field(colours) = *colour;
     }
-    return skin;
+    for (std::size_t index = 0; index < Roles.size(); ++index) {
+        if (!given[index])
+            throw Failure(u"the role " + quoted(Roles[index].name) + u" is missing");
+    }
+    return colours;
 }
 
 bool TStyleManager::TrySetStyle(std::u16string_view name, bool showErrorDialog)
 {
     const auto resource = styleResource(name);
-    std::optional<Skin> skin = resource ? Skin::parse(*resource) : std::nullopt;
-    if (!skin) {
+    if (!resource) {
         if (showErrorDialog)
             Application::errorReport().reportMissingStyle(name);
         return false;
     }
-    activeStyle() = std::move(skin);
+    try {
+        activeStyle() = SkinColours::parse(*resource);
+    } catch (const Failure &failure) {
+        if (showErrorDialog)
+            Application::errorReport().reportMessage(u"Style '" + std::u16string(name) + u"': " + failure.message());
+        return false;
+    }
     return true;
 }
 
-const Skin *TStyleManager::ActiveStyle()
+const SkinColours *TStyleManager::ActiveStyle()
 {
     return activeStyle() ? &*activeStyle() : nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,4 +31,12 @@ inline std::u16string fromWide(const wchar_t *text, std::size_t size)
 inline std::u16string fromWide(std::wstring_view text)
 {
     return fromWide(text.data(), text.size());
+}
+
+// The window's text as it stands now.
+inline std::u16string windowText(HWND window)
+{
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, wide(text), static_cast<int>(text.size()) + 1)));
+    return text;
 }

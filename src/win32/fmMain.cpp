@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "CaptionFit.h"
 #include "Dpi.h"
-#include "SkinPainting.h"
 #include "SpeedValues.h"
 #include "Wide.h"
 #include "resource.h"
@@ -57,7 +56,6 @@ constexpr int LayoutMaximumPosition = 1000;
 constexpr int FontHeight = 11, WordFontHeight = 48;
 // Between the status bar's text and its ends.
 constexpr int StatusTextMargin = 4;
-constexpr COLORREF WordColour = RGB(0x00, 0x00, 0x80);
 
 GdiHandle<HFONT> pixelFont(const wchar_t *family, int height, BYTE charSet, UINT dpi)
 {
@@ -66,26 +64,18 @@ GdiHandle<HFONT> pixelFont(const wchar_t *family, int height, BYTE charSet, UINT
                                         DEFAULT_PITCH | FF_DONTCARE, family));
 }
 
-std::u16string textOf(HWND window)
-{
-    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)), u'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, wide(text), static_cast<int>(text.size()) + 1)));
-    return text;
-}
-
 // A label's rectangle, scaled from the layout's, grown where its text needs more: the fonts'
 // heights are rounded to whole pixels, and their widths do not grow in proportion with
 // them, so that at some densities a text is wider or higher than its label.
 void holdText(HWND label, RECT &rect)
 {
-    const std::u16string text = textOf(label);
-    const HDC context = GetDC(label);
+    const std::u16string text = windowText(label);
     SIZE size{};
     {
-        const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        size = singleLineExtent(context, text);
+        const WindowDC context(label);
+        const Selected font(context.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        size = singleLineExtent(context.get(), text);
     }
-    ReleaseDC(label, context);
     const LONG missing = size.cx - (rect.right - rect.left);
     if (missing > 0) {
         const bool centred = (GetWindowLongPtrW(label, GWL_STYLE) & SS_TYPEMASK) == SS_CENTER;
@@ -106,7 +96,6 @@ TForm8::TForm8(SettingsKey *settings)
     if (m_window == nullptr)
         throw Failure(u"Cannot create the main window");
     m_dpi = Dpi::ofWindow(m_window);
-    m_skin = TStyleManager::ActiveStyle();
     createControls();
     bindControls();
     layOut();
@@ -203,18 +192,7 @@ void TForm8::bindControls()
     ui.SpeedButton1.attach(control(ControlId::SpeedButton1), command(u"akPlay"));
     ui.SpeedButton2.attach(control(ControlId::SpeedButton2), command(u"akPause"));
 
-    if (m_skin != nullptr) {
-        ui.tbM.setCustomDrawn(true);
-        ui.tbSpeed.setCustomDrawn(true);
-        ui.lWord.setPainter(
-            [this](HWND, HDC context) { SkinPainting::word(*m_skin, ui.lWord, context, m_wordPane.get()); });
-        ui.sb1.setPainter([this](HWND, HDC context) { SkinPainting::statusBar(*m_skin, ui.sb1, context); });
-        for (const HWND tip : {reinterpret_cast<HWND>(SendMessageW(speed, TBM_GETTOOLTIPS, 0, 0)), ui.sb1.tooltip()}) {
-            SendMessageW(tip, TTM_SETTIPBKCOLOR, (*m_skin)["tip.background"], 0);
-            SendMessageW(tip, TTM_SETTIPTEXTCOLOR, (*m_skin)["tip.text"], 0);
-        }
-        m_editBrush.reset(CreateSolidBrush((*m_skin)["edit.background"]));
-    }
+    m_skin.attach(ui.lWord, ui.sb1, ui.tbM, ui.tbSpeed);
 }
 
 // Everything that depends on the dots per inch: places, sizes, fonts, thumbs and glyphs.
@@ -242,12 +220,7 @@ void TForm8::layOut()
         button->setGlyph(m_dpi);
 
     RECT client{0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
-    if (m_skin != nullptr) {
-        m_skinBrush = SkinPainting::windowBrush(*m_skin, client.bottom);
-        RECT word;
-        GetClientRect(ui.lWord.handle(), &word);
-        m_wordPane = SkinPainting::wordPane(*m_skin, SIZE{word.right, word.bottom}, m_dpi);
-    }
+    m_skin.layOut(client.bottom, m_dpi);
     Dpi::adjustWindowRect(client, WindowStyle, WindowExtendedStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -333,9 +306,9 @@ LRESULT TForm8::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return onNotify(lParam);
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-        return onControlColour(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        return m_skin.controlColour(m_window, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ERASEBKGND:
-        if (onEraseBackground(reinterpret_cast<HDC>(wParam)))
+        if (m_skin.eraseBackground(m_window, reinterpret_cast<HDC>(wParam)))
             return 1;
         break;
     case WM_ACTIVATE:
@@ -409,53 +382,14 @@ void TForm8::onHScroll(LPARAM lParam)
 LRESULT TForm8::onNotify(LPARAM lParam)
 {
     const auto &header = *reinterpret_cast<const NMHDR *>(lParam);
-    if (header.code != NM_CUSTOMDRAW || m_skin == nullptr)
+    if (header.code != NM_CUSTOMDRAW)
         return 0;
     const auto &draw = *reinterpret_cast<const NMCUSTOMDRAW *>(lParam);
-    if (SpeedButton *button = buttonOf(header.hwndFrom)) {
-        if (draw.dwDrawStage != CDDS_PREERASE && draw.dwDrawStage != CDDS_PREPAINT)
-            return CDRF_DODEFAULT;
-        SkinPainting::button(*m_skin, draw, button->glyph(), m_dpi);
-        return CDRF_SKIPDEFAULT;
-    }
-    if (const TrackBar *bar = trackBarOf(header.hwndFrom)) {
-        if (draw.dwDrawStage == CDDS_PREPAINT)
-            return CDRF_NOTIFYITEMDRAW;
-        if (draw.dwDrawStage == CDDS_ITEMPREPAINT && SkinPainting::trackBarPart(*m_skin, draw, *bar, m_dpi))
-            return CDRF_SKIPDEFAULT;
-    }
+    if (const SpeedButton *button = buttonOf(header.hwndFrom))
+        return m_skin.drawButton(draw, button->glyph());
+    if (const TrackBar *bar = trackBarOf(header.hwndFrom))
+        return m_skin.drawTrackBar(draw, *bar);
     return CDRF_DODEFAULT;
-}
-
-LRESULT TForm8::onControlColour(UINT message, HDC context, HWND control)
-{
-    if (m_skin == nullptr) {
-        const LRESULT brush
-            = DefWindowProcW(m_window, message, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(control));
-        if (control == ui.lWord.handle())
-            SetTextColor(context, WordColour);
-        return brush;
-    }
-    if (message == WM_CTLCOLOREDIT) {
-        SetTextColor(context, (*m_skin)["edit.text"]);
-        SetBkColor(context, (*m_skin)["edit.background"]);
-        return reinterpret_cast<LRESULT>(m_editBrush.get());
-    }
-    SetTextColor(context, (*m_skin)["window.text"]);
-    SetBkMode(context, TRANSPARENT);
-    SkinPainting::brushOrigin(context, control);
-    return reinterpret_cast<LRESULT>(m_skinBrush.get());
-}
-
-bool TForm8::onEraseBackground(HDC context)
-{
-    if (m_skin == nullptr)
-        return false;
-    RECT client;
-    GetClientRect(m_window, &client);
-    SetBrushOrgEx(context, 0, 0, nullptr);
-    FillRect(context, &client, m_skinBrush.get());
-    return true;
 }
 
 void TForm8::onClose()

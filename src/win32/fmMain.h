@@ -27,8 +27,8 @@
 #include "MainForm.h"
 #include "Memo.h"
 #include "OpenDialog.h"
+#include "Skin.h"
 #include "StatusBar.h"
-#include "StyleManager.h"
 #include "TrackBar.h"
 #include "Win32Toolkit.h"
 
@@ -121,8 +121,6 @@ private:
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onHScroll(LPARAM lParam);
     LRESULT onNotify(LPARAM lParam);
-    LRESULT onControlColour(UINT message, HDC context, HWND control);
-    bool onEraseBackground(HDC context);
     void onClose();
     void onQueryEndSession();
     void onEndSession(bool ending);
@@ -134,12 +132,9 @@ private:
     HWND m_window = nullptr;
     Controls ui;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
-    const Skin *m_skin = nullptr;
+    Skin m_skin{TStyleManager::ActiveStyle()};
     GdiHandle<HFONT> m_font;
     GdiHandle<HFONT> m_wordFont;
-    GdiHandle<HBRUSH> m_skinBrush;
-    GdiHandle<HBRUSH> m_editBrush;
-    GdiHandle<HBITMAP> m_wordPane;
     HWND m_focus = nullptr; // the control that had the focus when the window lost it
     bool m_shown = false;
 };

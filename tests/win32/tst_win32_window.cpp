@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -1829,87 +1830,129 @@ TEST_CASE("a missing style is reported with Close and the system's look stays")
     CHECK(narrow(TStyleManager::resourceName(u"Smokey Quartz Kamri")) == "SMOKEYQUARTZKAMRI");
 }
 
+namespace {
+
+// Every role of a skin, by its name in a style file.
+const char *const SkinRoles[] = {"window.top",
+                                 "window.middle",
+                                 "window.bottom",
+                                 "window.text",
+                                 "word.text",
+                                 "word.top",
+                                 "word.bottom",
+                                 "word.border",
+                                 "edit.text",
+                                 "edit.background",
+                                 "button.text",
+                                 "button.top",
+                                 "button.upper",
+                                 "button.lower",
+                                 "button.bottom",
+                                 "button.border",
+                                 "button.hot.top",
+                                 "button.hot.upper",
+                                 "button.hot.lower",
+                                 "button.hot.bottom",
+                                 "button.hot.border",
+                                 "button.pressed.top",
+                                 "button.pressed.middle",
+                                 "button.pressed.bottom",
+                                 "button.pressed.border",
+                                 "channel.done.top",
+                                 "channel.done.bottom",
+                                 "channel.done.border",
+                                 "channel.rest.top",
+                                 "channel.rest.bottom",
+                                 "channel.rest.border",
+                                 "thumb.top",
+                                 "thumb.middle",
+                                 "thumb.bottom",
+                                 "thumb.border",
+                                 "thumb.hot.top",
+                                 "thumb.hot.middle",
+                                 "thumb.hot.bottom",
+                                 "thumb.hot.border",
+                                 "thumb.focus.border",
+                                 "tick",
+                                 "status.text",
+                                 "status.top",
+                                 "status.bottom",
+                                 "status.border",
+                                 "tip.text",
+                                 "tip.background"};
+
+// A style file with a line for each role, each in a colour of its own: the role's index.
+std::string styleWithEveryRole()
+{
+    std::string style;
+    for (std::size_t index = 0; index < std::size(SkinRoles); ++index) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06zx", index + 1);
+        style.append(SkinRoles[index]).append("=").append(colour).append("\n");
+    }
+    return style;
+}
+
+// The message of the Failure that parsing the text throws, or nothing when it parses.
+std::optional<std::string> parseFailure(std::string_view text)
+{
+    try {
+        SkinColours::parse(text);
+    } catch (const Failure &failure) {
+        return toUtf8(failure.message());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 TEST_CASE("the skin travels in the program's resources, with every role, its texts readable")
 {
     BoxRecorder recorder;
+    // Parsed once here: a role missing from the file, or one it names that the skin lacks,
+    // would have failed.
     REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
-    const Skin &skin = *TStyleManager::ActiveStyle();
+    const SkinColours &skin = *TStyleManager::ActiveStyle();
     CHECK(recorder.boxes.empty());
-    const char *roles[] = {"window.top",
-                           "window.middle",
-                           "window.bottom",
-                           "window.text",
-                           "word.text",
-                           "word.top",
-                           "word.bottom",
-                           "word.border",
-                           "edit.text",
-                           "edit.background",
-                           "button.text",
-                           "button.top",
-                           "button.upper",
-                           "button.lower",
-                           "button.bottom",
-                           "button.border",
-                           "button.hot.top",
-                           "button.hot.upper",
-                           "button.hot.lower",
-                           "button.hot.bottom",
-                           "button.hot.border",
-                           "button.pressed.top",
-                           "button.pressed.middle",
-                           "button.pressed.bottom",
-                           "button.pressed.border",
-                           "channel.done.top",
-                           "channel.done.bottom",
-                           "channel.done.border",
-                           "channel.rest.top",
-                           "channel.rest.bottom",
-                           "channel.rest.border",
-                           "thumb.top",
-                           "thumb.middle",
-                           "thumb.bottom",
-                           "thumb.border",
-                           "thumb.hot.top",
-                           "thumb.hot.middle",
-                           "thumb.hot.bottom",
-                           "thumb.hot.border",
-                           "thumb.focus.border",
-                           "tick",
-                           "status.text",
-                           "status.top",
-                           "status.bottom",
-                           "status.border",
-                           "tip.text",
-                           "tip.background"};
-    for (const char *role : roles) {
-        CAPTURE(role);
-        CHECK(skin.colours.count(role) == 1);
-    }
     // The light smoky grey of the Linux skin.
-    CHECK(skin["window.middle"] == RGB(0xe0, 0xdf, 0xdc));
-    CHECK(skin["word.text"] == RGB(0x00, 0x00, 0x80));
+    CHECK(skin.window.middle == RGB(0xe0, 0xdf, 0xdc));
+    CHECK(skin.word.text == RGB(0x00, 0x00, 0x80));
 
+    struct Colour
+    {
+        const char *role;
+        COLORREF value;
+    };
     struct Pair
     {
-        const char *text;
-        std::vector<const char *> backgrounds;
+        Colour text;
+        std::vector<Colour> backgrounds;
     };
     const Pair pairs[] = {
-        {"window.text", {"window.top", "window.middle", "window.bottom"}},
-        {"word.text", {"word.top", "word.bottom"}},
-        {"edit.text", {"edit.background"}},
-        {"button.text",
-         {"button.top", "button.upper", "button.lower", "button.bottom", "button.hot.top", "button.hot.bottom",
-          "button.pressed.top", "button.pressed.middle", "button.pressed.bottom"}},
-        {"status.text", {"status.top", "status.bottom"}},
-        {"tip.text", {"tip.background"}},
+        {{"window.text", skin.window.text},
+         {{"window.top", skin.window.top},
+          {"window.middle", skin.window.middle},
+          {"window.bottom", skin.window.bottom}}},
+        {{"word.text", skin.word.text}, {{"word.top", skin.word.top}, {"word.bottom", skin.word.bottom}}},
+        {{"edit.text", skin.edit.text}, {{"edit.background", skin.edit.background}}},
+        {{"button.text", skin.button.text},
+         {{"button.top", skin.button.top},
+          {"button.upper", skin.button.upper},
+          {"button.lower", skin.button.lower},
+          {"button.bottom", skin.button.bottom},
+          {"button.hot.top", skin.button.hot.top},
+          {"button.hot.bottom", skin.button.hot.bottom},
+          {"button.pressed.top", skin.button.pressed.top},
+          {"button.pressed.middle", skin.button.pressed.middle},
+          {"button.pressed.bottom", skin.button.pressed.bottom}}},
+        {{"status.text", skin.status.text}, {{"status.top", skin.status.top}, {"status.bottom", skin.status.bottom}}},
+        {{"tip.text", skin.tip.text}, {{"tip.background", skin.tip.background}}},
     };
     for (const Pair &pair : pairs) {
-        for (const char *background : pair.backgrounds) {
-            CAPTURE(pair.text);
-            CAPTURE(background);
-            CHECK(contrast(skin[pair.text], skin[background]) >= 4.5);
+        for (const Colour &background : pair.backgrounds) {
+            CAPTURE(pair.text.role);
+            CAPTURE(background.role);
+            CHECK(contrast(pair.text.value, background.value) >= 4.5);
         }
     }
     TStyleManager::useSystemStyle();
@@ -1917,12 +1960,52 @@ TEST_CASE("the skin travels in the program's resources, with every role, its tex
 
 TEST_CASE("a style file that is not role=#rrggbb lines is no style")
 {
-    CHECK(Skin::parse("; a comment\n\nwindow.text=#262422\r\n"));
-    CHECK(Skin::parse("window.text = #262422")->colours.at("window.text") == RGB(0x26, 0x24, 0x22));
-    CHECK_FALSE(Skin::parse("window.text=#26242"));
-    CHECK_FALSE(Skin::parse("window.text=262422"));
-    CHECK_FALSE(Skin::parse("=#262422"));
-    CHECK_FALSE(Skin::parse("window.text #262422"));
+    const std::string every = styleWithEveryRole();
+    SUBCASE("comments, blank lines, CR LF and spaces around the parts")
+    {
+        CHECK_FALSE(parseFailure("; a comment\n\n" + every));
+        std::string spaced = every;
+        spaced.replace(spaced.find("window.text=#000004\n"), 20, "window.text = #262422\r\n");
+        CHECK(SkinColours::parse(spaced).window.text == RGB(0x26, 0x24, 0x22));
+    }
+    SUBCASE("each role reaches a field of its own")
+    {
+        const SkinColours colours = SkinColours::parse(every);
+        static_assert(sizeof colours == std::size(SkinRoles) * sizeof(COLORREF), "one colour a role, nothing else");
+        COLORREF fields[std::size(SkinRoles)];
+        std::memcpy(fields, &colours, sizeof fields);
+        std::sort(std::begin(fields), std::end(fields));
+        CHECK(std::adjacent_find(std::begin(fields), std::end(fields)) == std::end(fields));
+        CHECK(fields[0] == RGB(0, 0, 1)); // no field left unset
+        CHECK(colours.button.hot.upper == RGB(0, 0, 18));
+        CHECK(colours.thumb.focus.border == RGB(0, 0, 40));
+        CHECK(colours.tip.background == RGB(0, 0, 47));
+    }
+    SUBCASE("a line that is not role=#rrggbb")
+    {
+        for (const char *line :
+             {"window.text=#26242", "window.text=262422", "=#262422", "window.text #262422", "window.text=#26242g"}) {
+            CAPTURE(line);
+            CHECK(parseFailure(every + line) == "line 48 is not role=#rrggbb");
+        }
+    }
+    SUBCASE("a role the skin lacks, or one given twice")
+    {
+        CHECK(parseFailure("windw.top=#ebeae8\n" + every) == "line 1: 'windw.top' is no role");
+        CHECK(parseFailure(every + "tick=#6a665f") == "line 48: 'tick' is given twice");
+    }
+    SUBCASE("each role missing in turn")
+    {
+        for (const char *role : SkinRoles) {
+            CAPTURE(role);
+            std::string style;
+            for (const char *other : SkinRoles) {
+                if (other != role)
+                    style.append(other).append("=#262422\n");
+            }
+            CHECK(parseFailure(style) == "the role '" + std::string(role) + "' is missing");
+        }
+    }
 }
 
 TEST_CASE("the skinned window paints and plays as the plain one")
@@ -1937,7 +2020,7 @@ TEST_CASE("the skinned window paints and plays as the plain one")
         window.click(ControlId::SpeedButton1);
         CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
 
-        const Skin &skin = *TStyleManager::ActiveStyle();
+        const SkinColours &skin = *TStyleManager::ActiveStyle();
         auto alike = [](COLORREF a, COLORREF b) {
             return std::abs(GetRValue(a) - GetRValue(b)) <= 3 && std::abs(GetGValue(a) - GetGValue(b)) <= 3
                 && std::abs(GetBValue(a) - GetBValue(b)) <= 3;
@@ -1946,24 +2029,24 @@ TEST_CASE("the skinned window paints and plays as the plain one")
         RedrawWindow(window.form->handle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         const HDC word = GetDC(window[ControlId::lWord]);
-        CHECK(alike(GetPixel(word, 8, 2), skin["word.top"]));
+        CHECK(alike(GetPixel(word, 8, 2), skin.word.top));
         ReleaseDC(window[ControlId::lWord], word);
         const HDC form = GetDC(window.form->handle());
-        CHECK(alike(GetPixel(form, 2, 1), skin["window.top"]));
+        CHECK(alike(GetPixel(form, 2, 1), skin.window.top));
         ReleaseDC(window.form->handle(), form);
 
         // The colours the controls are told to paint in.
         const HDC context = GetDC(window[ControlId::m1]);
         SendMessageW(window.form->handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(context),
                      reinterpret_cast<LPARAM>(window[ControlId::m1]));
-        CHECK(GetTextColor(context) == skin["edit.text"]);
-        CHECK(GetBkColor(context) == skin["edit.background"]);
+        CHECK(GetTextColor(context) == skin.edit.text);
+        CHECK(GetBkColor(context) == skin.edit.background);
         SendMessageW(window.form->handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
                      reinterpret_cast<LPARAM>(window[ControlId::Label1]));
-        CHECK(GetTextColor(context) == skin["window.text"]);
+        CHECK(GetTextColor(context) == skin.window.text);
         ReleaseDC(window[ControlId::m1], context);
         const auto tip = reinterpret_cast<HWND>(SendMessageW(window[ControlId::tbSpeed], TBM_GETTOOLTIPS, 0, 0));
-        CHECK(static_cast<COLORREF>(SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)) == skin["tip.background"]);
+        CHECK(static_cast<COLORREF>(SendMessageW(tip, TTM_GETTIPBKCOLOR, 0, 0)) == skin.tip.background);
     }
     TStyleManager::useSystemStyle();
 }
@@ -1978,7 +2061,7 @@ struct Skinned
     Skinned(const Skinned &) = delete;
     Skinned &operator=(const Skinned &) = delete;
 
-    const Skin &skin() const { return *TStyleManager::ActiveStyle(); }
+    const SkinColours &skin() const { return *TStyleManager::ActiveStyle(); }
 };
 
 // What `draw` puts into a bitmap of the control's client size.
@@ -2064,9 +2147,9 @@ int thumbRow(HWND bar)
 
 // The middle column between the thumb's left and right border in a skinned track bar's
 // picture, or nothing when the picture has no thumb.
-std::optional<int> thumbCentreIn(const Picture &picture, HWND bar, const Skin &skin)
+std::optional<int> thumbCentreIn(const Picture &picture, HWND bar, const SkinColours &skin)
 {
-    const COLORREF borders[] = {skin["thumb.border"], skin["thumb.hot.border"], skin["thumb.focus.border"]};
+    const COLORREF borders[] = {skin.thumb.border, skin.thumb.hot.border, skin.thumb.focus.border};
     const int row = thumbRow(bar);
     int left = -1, right = -1;
     for (int x = 0; x < picture.width; ++x) {
@@ -2081,13 +2164,13 @@ std::optional<int> thumbCentreIn(const Picture &picture, HWND bar, const Skin &s
 }
 
 // The columns with a tick mark above the thumb.
-std::vector<int> tickColumnsIn(const Picture &picture, HWND bar, const Skin &skin)
+std::vector<int> tickColumnsIn(const Picture &picture, HWND bar, const SkinColours &skin)
 {
     std::vector<int> columns;
     const int top = thumbRectOf(bar).top;
     for (int x = 0; x < picture.width; ++x) {
         for (int y = 0; y < top; ++y) {
-            if (picture.at(x, y) == skin["tick"]) {
+            if (picture.at(x, y) == skin.tick) {
                 columns.push_back(x);
                 break;
             }
@@ -2101,7 +2184,7 @@ std::vector<int> tickColumnsIn(const Picture &picture, HWND bar, const Skin &ski
 class ThumbPlaces
 {
 public:
-    ThumbPlaces(TrackBar &bar, const Skin &skin)
+    ThumbPlaces(TrackBar &bar, const SkinColours &skin)
         : m_bar(bar)
     {
         const int position = bar.Position();
@@ -2238,7 +2321,7 @@ TEST_CASE("on a 16 Mi text the skinned position bar draws, and takes the mouse, 
     const HWND handle = bar.handle();
     REQUIRE(bar.Max() == 16'777'216);
     REQUIRE(bar.Frequency() == 1'677'722); // a tenth of the length, rounded
-    const Skin &skin = skinned.skin();
+    const SkinColours &skin = skinned.skin();
     const ThumbPlaces places(bar, skin);
     auto thumbShown = [&] { return thumbCentreIn(shownBy(*window.form, handle), handle, skin).value_or(-1); };
     auto shownAsPainted = [&] { return shownBy(*window.form, handle) == fullPaintOf(handle); };

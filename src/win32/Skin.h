@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Handles.h"
+#include "Label.h"
+#include "StatusBar.h"
+#include "StyleManager.h"
+#include "TrackBar.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+// The window's look: with the colours of a style, the skin paints what the system's controls
+// would paint (the background, the word display's pane, the buttons, the track bars' parts
+// and the status bar) and tells the others their colours; without, the system's look.
+// Lengths are at the window's dots per inch.
+class Skin
+{
+public:
+    // The system's look when colours is null.
+    explicit Skin(const SkinColours *colours);
+    Skin(const Skin &) = delete;
+    Skin &operator=(const Skin &) = delete;
+
+    // The word display, the status bar and the track bars painted by the skin, the tips of
+    // the speed bar and the status bar in its colours.
+    void attach(Label &word, StatusBar &status, TrackBar &position, TrackBar &speed);
+    // The window's background and the word display's pane, once attached and once the
+    // controls have their places and sizes for the dots per inch.
+    void layOut(int clientHeight, UINT dpi);
+
+    // The answer to WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT sent to `window`.
+    LRESULT controlColour(HWND window, UINT message, HDC context, HWND control) const;
+    // WM_ERASEBKGND: false leaves the background to the system.
+    bool eraseBackground(HWND window, HDC context) const;
+    // The answers to NM_CUSTOMDRAW from a button, with its glyph, and from a track bar.
+    LRESULT drawButton(const NMCUSTOMDRAW &draw, HIMAGELIST glyph) const;
+    LRESULT drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const;
+
+private:
+    void paintWord(HDC context) const;
+    void paintStatusBar(HDC context) const;
+
+    const SkinColours *m_colours;
+    const Label *m_word = nullptr;
+    const StatusBar *m_status = nullptr;
+    UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
+    // The window's background as a brush one window high, laid under each child with its
+    // brush origin moved to the child's place.
+    GdiHandle<HBRUSH> m_windowBrush;
+    GdiHandle<HBRUSH> m_editBrush;
+    // The word display's pane, painted once a size; each word is then the pane and its text.
+    GdiHandle<HBITMAP> m_wordPane;
+};
