@@ -61,6 +61,7 @@ private:
     void Close() override { close(); }
 
     void setUpCommands();
+    Command *command(std::u16string_view name) const;
     void centreOnScreen();
 
     std::unique_ptr<Ui::TForm8> ui;

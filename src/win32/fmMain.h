@@ -117,6 +117,8 @@ private:
     void bindControls();
     void layOut();
     void centreOnMonitor();
+    static ControlId controlNamed(std::u16string_view name);
+    SpeedButton &button(ControlId id);
     SpeedButton *buttonOf(HWND window);
     TrackBar *trackBarOf(HWND window);
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The window's controls and the toolkit's services on plain values, for MainForm's handlers.
@@ -36,6 +37,7 @@ public:
     void setMax(int value) override { setMaximum(value); }
     int Frequency() const override { return tickInterval; }
     void setFrequency(int value) override { tickInterval = value; }
+    void setOnChange(std::function<void()> handler) override { onChange = std::move(handler); }
 };
 
 // Time stands still but for the waits, which move it to their end, and the pumps, which
@@ -193,6 +195,8 @@ public:
         }
         return true;
     }
+
+    void setOnChange(std::function<void()> handler) override { onChange = std::move(handler); }
 
     int changes = 0;
     std::function<void()> onChange;

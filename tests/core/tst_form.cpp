@@ -36,23 +36,14 @@ public:
     using MainForm::MainForm;
 };
 
-// The main window on fake controls with their layout values, wired the way the window
-// wires them: both sliders notify tbSpeedChange, the text box m1Change, the close box
-// closeRequested.
+// The main window on fake controls with their layout values, bound to the form as each
+// build's window binds its own, so that their notifications run the form's wiring; the
+// close box runs closeRequested, as each build's close event does.
 struct Window
 {
     Window()
     {
-        form.tbM = &tbM;
-        form.tbSpeed = &tbSpeed;
-        form.lWord = &lWord;
-        form.lWPM = &lWPM;
-        form.m1 = &m1;
-        form.sb1 = &sb1;
-        form.od1 = &od1;
-        tbM.onChange = [this] { form.tbSpeedChange(); };
-        tbSpeed.onChange = [this] { form.tbSpeedChange(); };
-        m1.onChange = [this] { form.m1Change(); };
+        form.bind({&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1});
         window.closeEvent = [this] { return form.closeRequested(); };
         loop.wordOnDisplay = [this] { return lWord.caption; };
     }
@@ -502,9 +493,9 @@ TEST_SUITE("MainForm: opening a file")
                 files.files[Path] = row.bytes;
                 od1.choice = Path;
                 std::optional<std::u16string> statusWhenTextChanged;
-                m1.onChange = [&] {
+                m1.onChange = [&, notify = m1.onChange] {
                     statusWhenTextChanged = sb1.text;
-                    form.m1Change();
+                    notify();
                 };
                 form.akOpenExecute();
 
