@@ -115,6 +115,8 @@ public:
     std::u16string Caption() const override { return caption; }
     void setCaption(std::u16string_view text) override
     {
+        if (failure)
+            throw *failure;
         caption = text;
         fitted.reset();
     }
@@ -154,6 +156,7 @@ public:
 
     std::u16string caption;
     std::optional<FittedCaption> fitted; // nothing: as the layout sets it
+    std::optional<Failure> failure;      // thrown by setCaption
     std::vector<Paint> paints;
     TextRoom roomSize{550, 59};
     int layoutHeight = 48;
