@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 // The application object, and the program's one error report: every failure that leaves
 // a handler ends up in a message box captioned with the application's title, after which
 // the program goes on.
@@ -30,10 +32,6 @@ template<typename Handler>
 auto reported(Handler handler)
 {
     return [handler](auto &&...args) {
-        try {
-            handler(std::forward<decltype(args)>(args)...);
-        } catch (...) {
-            Application::errorReport().reportCurrentException();
-        }
+        Application::errorReport().runReported([&] { handler(std::forward<decltype(args)>(args)...); });
     };
 }

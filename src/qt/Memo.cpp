@@ -74,6 +74,10 @@ Memo::Memo(QWidget *parent)
         m_textIsCurrent = m_settingText;
         AccessibilityBus::notifyWindow(this, &Memo::Changed);
     });
+    connect(this, &Memo::Changed, this, [this] {
+        if (m_onChange)
+            m_onChange();
+    });
 }
 
 const QString &Memo::crLfText() const

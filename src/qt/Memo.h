@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 // The multi-line text box. Its text is read the way the rest of the program counts it:
 // CR LF line breaks, lengths in UTF-16 code units with a line break counting 2. The
 // document keeps one block a line, so that text is built once per change and kept.
@@ -33,6 +35,7 @@ public:
     // The caller keeps the text within capacity().
     void setText(std::u16string_view text) override;
     TextCapacity capacity() const override { return m_capacity; }
+    void setOnChange(std::function<void()> handler) override { m_onChange = std::move(handler); }
     void setCapacity(const TextCapacity &capacity) { m_capacity = capacity; }
 
     // The text as Text() has it.
@@ -53,6 +56,7 @@ private:
     // How much of `text` fits in place of the document's characters start..end.
     qsizetype fitting(const QString &text, int start, int end) const;
 
+    std::function<void()> m_onChange;
     TextCapacity m_capacity{std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
     mutable QString m_text;
     mutable bool m_textIsCurrent = false;

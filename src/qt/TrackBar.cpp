@@ -36,6 +36,10 @@ TrackBar::TrackBar(QWidget *parent)
 {
     connect(this, &QSlider::valueChanged, this, [this] { AccessibilityBus::notifyWindow(this, &TrackBar::Changed); });
     connect(this, &QSlider::sliderMoved, this, &TrackBar::showPositionTip);
+    connect(this, &TrackBar::Changed, this, [this] {
+        if (m_onChange)
+            m_onChange();
+    });
 }
 
 void TrackBar::setMax(int maximum)

@@ -4,6 +4,8 @@
 
 #include <QSlider>
 
+#include <functional>
+
 // A horizontal slider with the value rules the program relies on: the position is
 // always clamped into the range, a maximum below the minimum is ignored (Qt's slider
 // would move its minimum instead), and Changed() fires only when the position really
@@ -24,6 +26,7 @@ public:
     void setMax(int maximum) override;
     int Frequency() const override { return tickInterval(); }
     void setFrequency(int interval) override { setTickInterval(interval); }
+    void setOnChange(std::function<void()> handler) override { m_onChange = std::move(handler); }
 
     int thumbLength() const { return m_thumbLength; }
     void setThumbLength(int length);
@@ -46,6 +49,7 @@ private:
     // Where the thumb stood at the last paint, which is what the screen shows.
     QRect m_paintedThumb;
 
+    std::function<void()> m_onChange;
     int m_thumbLength = 0;
     bool m_positionTip = false;
 };

@@ -50,19 +50,9 @@ TForm8::TForm8(QWidget *parent)
     setFont(pixelFont(QStringLiteral("Tahoma"), 11));
     ui->lWord->setFont(pixelFont(QStringLiteral("Times New Roman"), 48));
 
-    tbM = ui->tbM;
-    tbSpeed = ui->tbSpeed;
-    lWord = ui->lWord;
-    lWPM = ui->lWPM;
-    m1 = ui->m1;
-    sb1 = ui->sb1;
     openDialog = new OpenDialog(this);
-    od1 = openDialog;
-
+    bind({ui->tbM, ui->tbSpeed, ui->lWord, ui->lWPM, ui->m1, ui->sb1, openDialog});
     setUpCommands();
-    connect(ui->m1, &Memo::Changed, this, reported([this] { m1Change(); }));
-    connect(ui->tbSpeed, &TrackBar::Changed, this, reported([this] { tbSpeedChange(); }));
-    connect(ui->tbM, &TrackBar::Changed, this, reported([this] { tbSpeedChange(); }));
 
     FormCreate();
 }
@@ -81,17 +71,22 @@ void TForm8::setUpCommands()
     ActionList1->setImages(ImageList1);
     for (const CommandEntry &entry : CommandTable) {
         Command *command = ActionList1->add(toQString(entry.name), toQString(entry.caption), entry.imageIndex);
-        connect(command, &Command::Execute, this, reported([this, execute = entry.execute] { (this->*execute)(); }));
+        connect(command, &Command::Execute, this, [this, &entry] { execute(entry); });
     }
-    akOpen = ActionList1->commands().at(0);
-    akPlay = ActionList1->commands().at(1);
-    akPause = ActionList1->commands().at(2);
-    akStop = ActionList1->commands().at(3);
+    akOpen = command(u"akOpen");
+    akPlay = command(u"akPlay");
+    akPause = command(u"akPause");
+    akStop = command(u"akStop");
 
-    ui->btnOpen->setCommand(akOpen, ImageList1->glyphSize());
-    ui->btnStop->setCommand(akStop, ImageList1->glyphSize());
-    ui->SpeedButton1->setCommand(akPlay, ImageList1->glyphSize());
-    ui->SpeedButton2->setCommand(akPause, ImageList1->glyphSize());
+    for (const ButtonEntry &entry : ButtonTable) {
+        auto button = findChild<SpeedButton *>(toQString(entry.button), Qt::FindDirectChildrenOnly);
+        button->setCommand(command(entry.command->name), ImageList1->glyphSize());
+    }
+}
+
+Command *TForm8::command(std::u16string_view name) const
+{
+    return ActionList1->findChild<Command *>(toQString(name), Qt::FindDirectChildrenOnly);
 }
 
 void TForm8::showEvent(QShowEvent *event)

@@ -10,9 +10,9 @@
 //   sb1      the status bar: the name of the last opened file
 //
 // The handlers are the core's MainForm (src/core/form), written once for every build; this
-// class is their Qt window. It lays the widgets out from fmMain.ui, points MainForm's
-// controls at them, gives it Qt's services (QtToolkit: files, settings key, wait and pump)
-// and calls the handlers from Qt's signals and events.
+// class is their Qt window. It lays the widgets out from fmMain.ui, hands them to MainForm,
+// which connects their changes to its handlers, gives it Qt's services (QtToolkit: files,
+// settings key, wait and pump) and runs the commands and the window's events.
 //
 // A word travels from m1 through the engine to lWord: Play hands the engine the form as
 // its host; the engine reads m1's text (with CR LF line breaks) from the position tbM
@@ -61,6 +61,7 @@ private:
     void Close() override { close(); }
 
     void setUpCommands();
+    Command *command(std::u16string_view name) const;
     void centreOnScreen();
 
     std::unique_ptr<Ui::TForm8> ui;

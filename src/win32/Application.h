@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The application object: its title, and the program's one error report. Every failure
 // that leaves a handler ends up in a modal box captioned with the title, with the error
@@ -51,13 +52,5 @@ private:
 template<typename Handler>
 void reported(Handler &&handler) noexcept
 {
-    try {
-        handler();
-    } catch (...) {
-        try {
-            Application::errorReport().reportCurrentException();
-        } catch (...) {
-            // Nothing is left to tell the user with; the loop must still go on.
-        }
-    }
+    Application::errorReport().runReported(std::forward<Handler>(handler));
 }

@@ -58,10 +58,9 @@ std::u16string typedText(wchar_t character)
 
 } // namespace
 
-void Memo::attach(HWND window, std::function<void()> changed)
+void Memo::attach(HWND window)
 {
     m_window = window;
-    m_changed = std::move(changed);
     setCapacity(m_capacity);
     subclass(window, this);
 }

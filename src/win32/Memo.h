@@ -27,8 +27,9 @@ public:
     static constexpr std::size_t Lines = 20'000;
     static constexpr std::size_t LineLength = 400;
 
-    void attach(HWND window, std::function<void()> changed);
+    void attach(HWND window);
     HWND handle() const { return m_window; }
+    void setOnChange(std::function<void()> handler) override { m_changed = std::move(handler); }
 
     TextCapacity capacity() const override { return m_capacity; }
     // Bounds other than the program's, for the suites and the benchmark.

@@ -20,10 +20,9 @@ constexpr int TipGap = 2;
 
 } // namespace
 
-void TrackBar::attach(HWND window, std::function<void()> changed)
+void TrackBar::attach(HWND window)
 {
     m_window = window;
-    m_changed = std::move(changed);
     m_lastPosition = Position();
     subclass(window, this);
 }

@@ -24,8 +24,9 @@
 class TrackBar : public TrackBarControl
 {
 public:
-    void attach(HWND window, std::function<void()> changed);
+    void attach(HWND window);
     HWND handle() const { return m_window; }
+    void setOnChange(std::function<void()> handler) override { m_changed = std::move(handler); }
 
     int Position() const override;
     void setPosition(int position) override;

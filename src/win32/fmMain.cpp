@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -101,7 +102,7 @@ TForm8::TForm8(SettingsKey *settings)
     layOut();
     loop.setMainWindow(m_window);
     openDialog.setOwner(m_window);
-    od1 = &openDialog;
+    bind({&ui.tbM, &ui.tbSpeed, &ui.lWord, &ui.lWPM, &ui.m1, &ui.sb1, &openDialog});
     Application::instance().setMainWindow(m_window);
 
     FormCreate();
@@ -159,12 +160,12 @@ void TForm8::bindControls()
     ui.Label1.attach(control(ControlId::Label1));
     ui.lWPM.attach(control(ControlId::lWPM));
     ui.sb1.attach(control(ControlId::sb1));
-    ui.m1.attach(control(ControlId::m1), [this] { reported([this] { m1Change(); }); });
+    ui.m1.attach(control(ControlId::m1));
 
     const HWND position = control(ControlId::tbM);
     SendMessageW(position, TBM_SETRANGE, FALSE, MAKELPARAM(1, LayoutMaximumPosition));
     SendMessageW(position, TBM_SETPOS, TRUE, 1);
-    ui.tbM.attach(position, [this] { reported([this] { tbSpeedChange(); }); });
+    ui.tbM.attach(position);
     ui.tbM.setPageSize(PositionPageSize);
     ui.tbM.setFrequency(PositionTickInterval);
 
@@ -172,25 +173,14 @@ void TForm8::bindControls()
     SendMessageW(speed, TBM_SETRANGE, FALSE, MAKELPARAM(SpeedValues::MinimumSpeed, SpeedValues::MaximumSpeed));
     SendMessageW(speed, TBM_SETPOS, TRUE, SpeedValues::MinimumSpeed);
     SendMessageW(speed, TBM_SETTIPSIDE, TBTS_BOTTOM, 0);
-    ui.tbSpeed.attach(speed, [this] { reported([this] { tbSpeedChange(); }); });
+    ui.tbSpeed.attach(speed);
     ui.tbSpeed.setPageSize(SpeedPageSize);
     ui.tbSpeed.setFrequency(SpeedTickInterval);
 
-    tbM = &ui.tbM;
-    tbSpeed = &ui.tbSpeed;
-    lWord = &ui.lWord;
-    lWPM = &ui.lWPM;
-    m1 = &ui.m1;
-    sb1 = &ui.sb1;
-
-    auto command = [](const char16_t *name) -> const CommandEntry & {
-        return *std::find_if(std::begin(CommandTable), std::end(CommandTable),
-                             [name](const CommandEntry &entry) { return std::u16string_view(entry.name) == name; });
-    };
-    ui.btnOpen.attach(control(ControlId::btnOpen), command(u"akOpen"));
-    ui.btnStop.attach(control(ControlId::btnStop), command(u"akStop"));
-    ui.SpeedButton1.attach(control(ControlId::SpeedButton1), command(u"akPlay"));
-    ui.SpeedButton2.attach(control(ControlId::SpeedButton2), command(u"akPause"));
+    for (const ButtonEntry &entry : ButtonTable) {
+        const ControlId id = controlNamed(entry.button);
+        button(id).attach(control(id), *entry.command);
+    }
 
     m_skin.attach(ui.lWord, ui.sb1, ui.tbM, ui.tbSpeed);
 }
@@ -338,6 +328,31 @@ LRESULT TForm8::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
+ControlId TForm8::controlNamed(std::u16string_view name)
+{
+    const auto entry = std::find_if(std::begin(Layout), std::end(Layout),
+                                    [name](const LayoutEntry &control) { return fromWide(control.name) == name; });
+    if (entry == std::end(Layout))
+        throw std::logic_error("The window's layout has no control by that name");
+    return entry->id;
+}
+
+SpeedButton &TForm8::button(ControlId id)
+{
+    switch (id) {
+    case ControlId::btnOpen:
+        return ui.btnOpen;
+    case ControlId::btnStop:
+        return ui.btnStop;
+    case ControlId::SpeedButton1:
+        return ui.SpeedButton1;
+    case ControlId::SpeedButton2:
+        return ui.SpeedButton2;
+    default:
+        throw std::logic_error("That control is not a button");
+    }
+}
+
 SpeedButton *TForm8::buttonOf(HWND window)
 {
     for (SpeedButton *button : {&ui.btnOpen, &ui.btnStop, &ui.SpeedButton1, &ui.SpeedButton2}) {
@@ -362,7 +377,7 @@ void TForm8::onCommand(WPARAM wParam, LPARAM lParam)
     switch (HIWORD(wParam)) {
     case BN_CLICKED:
         if (SpeedButton *button = buttonOf(control))
-            reported([this, button] { (this->*button->command().execute)(); });
+            execute(button->command());
         break;
     case EN_CHANGE:
         if (control == ui.m1.handle())

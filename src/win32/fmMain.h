@@ -11,9 +11,9 @@
 //
 // The handlers are the core's MainForm (src/core/form), written once for every build; this
 // class is their Win32 window. It creates the system's controls from one layout table,
-// points MainForm's controls at their wrappers, gives it the system's services
-// (Win32Toolkit: files, registry, wait and pump) and calls the handlers from the window's
-// messages.
+// hands their wrappers to MainForm, which connects their changes to its handlers, gives it
+// the system's services (Win32Toolkit: files, registry, wait and pump) and runs the
+// commands and the window's events from its messages.
 //
 // A word travels from m1 through the engine to lWord: Play hands the engine the form as
 // its host; the engine reads m1's text (with CR LF line breaks) from the position tbM
@@ -115,6 +115,8 @@ private:
     void bindControls();
     void layOut();
     void centreOnMonitor();
+    static ControlId controlNamed(std::u16string_view name);
+    SpeedButton &button(ControlId id);
     SpeedButton *buttonOf(HWND window);
     TrackBar *trackBarOf(HWND window);
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The window's controls and the toolkit's services on plain values, for MainForm's handlers.
@@ -37,6 +38,7 @@ public:
     void setMax(int value) override { setMaximum(value); }
     int Frequency() const override { return tickInterval; }
     void setFrequency(int value) override { tickInterval = value; }
+    void setOnChange(std::function<void()> handler) override { onChange = std::move(handler); }
 };
 
 // Time stands still but for the waits, which move it to their end, and the pumps, which
@@ -114,6 +116,8 @@ public:
     std::u16string Caption() const override { return caption; }
     void setCaption(std::u16string_view text) override
     {
+        if (failure)
+            throw *failure;
         caption = text;
         fitted.reset();
     }
@@ -153,6 +157,7 @@ public:
 
     std::u16string caption;
     std::optional<FittedCaption> fitted; // nothing: as the layout sets it
+    std::optional<Failure> failure;      // thrown by setCaption
     std::vector<Paint> paints;
     TextRoom roomSize{550, 59};
     int layoutHeight = 48;
@@ -203,6 +208,8 @@ public:
         }
         return true;
     }
+
+    void setOnChange(std::function<void()> handler) override { onChange = std::move(handler); }
 
     int changes = 0;
     std::function<void()> onChange;

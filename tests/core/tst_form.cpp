@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <iterator>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,23 +40,14 @@ public:
     using MainForm::MainForm;
 };
 
-// The main window on fake controls with their layout values, wired the way the window
-// wires them: both sliders notify tbSpeedChange, the text box m1Change, the close box
-// closeRequested.
+// The main window on fake controls with their layout values, bound to the form as each
+// build's window binds its own, so that their notifications run the form's wiring; the
+// close box runs closeRequested, as each build's close event does.
 struct Window
 {
     Window()
     {
-        form.tbM = &tbM;
-        form.tbSpeed = &tbSpeed;
-        form.lWord = &lWord;
-        form.lWPM = &lWPM;
-        form.m1 = &m1;
-        form.sb1 = &sb1;
-        form.od1 = &od1;
-        tbM.onChange = [this] { form.tbSpeedChange(); };
-        tbSpeed.onChange = [this] { form.tbSpeedChange(); };
-        m1.onChange = [this] { form.m1Change(); };
+        form.bind({&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1});
         window.closeEvent = [this] { return form.closeRequested(); };
         loop.wordOnDisplay = [this] { return lWord.caption; };
     }
@@ -102,6 +96,112 @@ long long msBetween(MessageLoop::Clock::time_point from, MessageLoop::Clock::tim
 }
 
 } // namespace
+
+TEST_SUITE("MainForm: wiring")
+{
+    TEST_CASE_FIXTURE(Window, "each control's change runs its handler")
+    {
+        // Before the window is shown, so that only the change itself can have set them.
+        struct Row
+        {
+            const char *name;
+            std::function<void(Window &)> change;
+            int max; // tbM's maximum after it: m1Change sets it
+            int delay;
+            std::u16string caption; // tbSpeedChange sets Delay and the speed label
+        };
+        const Row rows[] = {
+            {"m1 runs m1Change", [](Window &w) { w.m1.setText(u"abc"); }, 3, 0, u"Words per minute"},
+            {"tbSpeed runs tbSpeedChange", [](Window &w) { w.tbSpeed.setPosition(600); }, 1000, 100,
+             u"Words per minute: 600"},
+            {"tbM runs tbSpeedChange", [](Window &w) { w.tbM.setPosition(5); }, 1000, 300, u"Words per minute: 200"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                row.change(*this);
+                CHECK(tbM.Max() == row.max);
+                CHECK(delay() == row.delay);
+                CHECK(lWPM.caption == row.caption);
+            }
+        }
+    }
+
+    TEST_CASE_FIXTURE(Window, "a handler's failure in a change is reported, and the change goes on")
+    {
+        start();
+        lWPM.failure = Failure(u"Cannot show the speed");
+        CHECK_NOTHROW(tbSpeed.setPosition(600));
+        CHECK(tbSpeed.Position() == 600);
+        CHECK(delay() == 100); // set before the failure, and kept
+        CHECK(errors.texts() == Texts{u"Cannot show the speed."});
+    }
+
+    TEST_CASE_FIXTURE(Window, "a command executed as its button does reports its failure")
+    {
+        start();
+        od1.choice = u"/missing.txt";
+        CHECK_NOTHROW(form.execute(commandNamed(u"akOpen")));
+        CHECK(errors.texts() == Texts{u"Cannot open file \"/missing.txt\". No such file or directory."});
+        CHECK(sb1.writes == 0);
+    }
+
+    TEST_CASE("the buttons, left to right, execute Open, Stop, Play and Pause")
+    {
+        const std::u16string_view buttons[] = {u"btnOpen", u"btnStop", u"SpeedButton1", u"SpeedButton2"};
+        const std::u16string_view commands[] = {u"akOpen", u"akStop", u"akPlay", u"akPause"};
+        REQUIRE(std::size(ButtonTable) == std::size(buttons));
+        for (std::size_t i = 0; i < std::size(buttons); ++i) {
+            CAPTURE(i);
+            CHECK(ButtonTable[i].button == buttons[i]);
+            CHECK(ButtonTable[i].command->name == commands[i]);
+        }
+    }
+
+    TEST_CASE("commandNamed finds each command by its name, and no other")
+    {
+        for (const CommandEntry &command : CommandTable)
+            CHECK(&commandNamed(command.name) == &command);
+        CHECK_THROWS_AS(commandNamed(u"akRewind"), std::invalid_argument);
+    }
+
+    TEST_CASE_FIXTURE(Window, "the controls are bound all together, every one of them, once")
+    {
+        struct Row
+        {
+            const char *name;
+            void (*leaveOut)(MainForm::Controls &);
+        };
+        const Row rows[] = {
+            {"tbM", [](MainForm::Controls &c) { c.tbM = nullptr; }},
+            {"tbSpeed", [](MainForm::Controls &c) { c.tbSpeed = nullptr; }},
+            {"lWord", [](MainForm::Controls &c) { c.lWord = nullptr; }},
+            {"lWPM", [](MainForm::Controls &c) { c.lWPM = nullptr; }},
+            {"m1", [](MainForm::Controls &c) { c.m1 = nullptr; }},
+            {"sb1", [](MainForm::Controls &c) { c.sb1 = nullptr; }},
+            {"od1", [](MainForm::Controls &c) { c.od1 = nullptr; }},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                // A second form on the same controls: a refused bind leaves them to the first.
+                Form other{MainForm::Toolkit{files, ansi, registry, errors, loop, window}};
+                MainForm::Controls controls{&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1};
+                row.leaveOut(controls);
+                CHECK_THROWS_WITH_AS(other.bind(controls),
+                                     (std::string("The window's control ") + row.name + " is missing").c_str(),
+                                     std::logic_error);
+                m1.setText(u"abc");
+                CHECK(tbM.Max() == 3);
+            }
+        }
+        SUBCASE("a second bind")
+        {
+            CHECK_THROWS_WITH_AS(form.bind({&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1}),
+                                 "The window's controls are bound already", std::logic_error);
+        }
+    }
+}
 
 TEST_SUITE("MainForm: speed and position values")
 {
@@ -503,9 +603,9 @@ TEST_SUITE("MainForm: opening a file")
                 files.files[Path] = row.bytes;
                 od1.choice = Path;
                 std::optional<std::u16string> statusWhenTextChanged;
-                m1.onChange = [&] {
+                m1.onChange = [&, notify = m1.onChange] {
                     statusWhenTextChanged = sb1.text;
-                    form.m1Change();
+                    notify();
                 };
                 form.akOpenExecute();
 
@@ -855,6 +955,23 @@ TEST_SUITE("ErrorReport")
                 CHECK(report.shown[0].button == Button::Ok);
             }
         }
+    }
+
+    TEST_CASE("runReported shows what a handler lets through, and lets nothing through itself")
+    {
+        FakeErrorReport report;
+        CHECK_NOTHROW(report.runReported([] { throw std::runtime_error("Błąd zapisu"); }));
+        CHECK(report.texts() == Texts{u"Błąd zapisu."});
+
+        // Even a report that fails in its turn stops there.
+        report.whileShown = [] { throw std::bad_alloc(); };
+        CHECK_NOTHROW(report.runReported([] { throw Failure(u"Cannot open file"); }));
+        CHECK(report.texts() == Texts{u"Błąd zapisu.", u"Cannot open file."});
+
+        bool ran = false;
+        report.runReported([&] { ran = true; });
+        CHECK(ran);
+        CHECK(report.shown.size() == 2);
     }
 
     TEST_CASE("reportMessage adds the full stop")

@@ -114,7 +114,7 @@ void TestOpen::cleanup()
 void TestOpen::chooseInTheDialog(const QString &path)
 {
     chooser.choose(path);
-    form()->od1 = &chooser;
+    form()->replaceFileChooser(chooser);
 }
 
 QString TestOpen::writeFile(const QString &name, const QByteArray &bytes)
@@ -482,7 +482,7 @@ void TestOpen::cancelChangesNothing()
     open(path);
     QSignalSpy textChanged(ui().m1, &Memo::Changed);
     chooser.answer.reset();
-    form()->od1 = &chooser;
+    form()->replaceFileChooser(chooser);
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QCOMPARE(textChanged.count(), 0);
     QCOMPARE(ui().m1->crLfText(), QString("first"));

@@ -196,7 +196,7 @@ void TestSessionEnd::endClosesAnOpenBoxToo()
 {
     ScriptedChooser chooser;
     chooser.choose(fixture.settingsPath(QStringLiteral("no such file.txt")));
-    form()->od1 = &chooser;
+    form()->replaceFileChooser(chooser);
     SessionEnd sessionEnd(*form());
     SettingsWrites writes(fixture.settingsPath(QStringLiteral("Tavrik")));
     BoxWatcher boxes([] { raiseSignal(SIGTERM); });

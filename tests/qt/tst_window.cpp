@@ -436,7 +436,7 @@ void TestWindow::commandsAndTheirButtons()
     QCOMPARE(speedButton->focusPolicy(), Qt::NoFocus);
     QSignalSpy executed(action, &Command::Execute);
     ScriptedChooser cancelled;
-    form()->od1 = &cancelled;
+    form()->replaceFileChooser(cancelled);
     QTest::mouseClick(speedButton, Qt::LeftButton);
     QCOMPARE(executed.count(), 1);
 }
@@ -720,7 +720,7 @@ void TestWindow::failureInAHandlerReachesTheReport()
     const QString missing = fixture.settingsPath("no such file.txt");
     ScriptedChooser chooser;
     chooser.choose(missing);
-    form()->od1 = &chooser;
+    form()->replaceFileChooser(chooser);
     BoxReader box;
     box.arm();
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);

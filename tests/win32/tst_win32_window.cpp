@@ -887,7 +887,7 @@ TEST_CASE("each button shows its command's caption and 26-pixel glyph and execut
             // What the click does, seen from outside: the chooser asked, the reading
             // position sent back, a word shown, a stop requested.
             ScriptedChooser cancelled;
-            window.form->od1 = &cancelled;
+            window.form->replaceFileChooser(cancelled);
             window.typeText(u"one two");
             SendMessageW(window[ControlId::tbM], TBM_SETPOS, TRUE, 5);
             SetFocus(window[ControlId::m1]);
@@ -1117,7 +1117,8 @@ struct LoneTrackBar
                                              30, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(control, TBM_SETRANGE, FALSE, MAKELPARAM(1, 1000));
         SendMessageW(control, TBM_SETPOS, TRUE, 1);
-        bar.attach(control, [this] { ++notified; });
+        bar.attach(control);
+        bar.setOnChange([this] { ++notified; });
     }
     ~LoneTrackBar() { DestroyWindow(parent); }
     LoneTrackBar(const LoneTrackBar &) = delete;
@@ -1564,7 +1565,7 @@ TEST_CASE("Open loads files of every encoding and names the file in the status b
             Window window;
             ScriptedChooser chooser;
             chooser.answer = folder.write(L"text.txt", row.bytes);
-            window.form->od1 = &chooser;
+            window.form->replaceFileChooser(chooser);
             window.click(ControlId::btnOpen);
             CHECK(chooser.asked == 1);
             CHECK(window.memoText() == row.text);
@@ -1612,7 +1613,7 @@ TEST_CASE("Open takes a text at each bound of the text box, and refuses one beyo
             Window window;
             ScriptedChooser chooser;
             chooser.answer = folder.write(L"bound.txt", row.bytes);
-            window.form->od1 = &chooser;
+            window.form->replaceFileChooser(chooser);
             window.click(ControlId::btnOpen);
             if (row.fits) {
                 CHECK(window.reports.boxes.empty());
@@ -1633,7 +1634,7 @@ TEST_CASE("an ANSI file is read in the system's code page")
     Window window;
     ScriptedChooser chooser;
     chooser.answer = folder.write(L"ansi.txt", "caf\xE9 \x80");
-    window.form->od1 = &chooser;
+    window.form->replaceFileChooser(chooser);
     window.click(ControlId::btnOpen);
     CHECK(window.memoText() == u"caf\u00E9 \u20AC");
 }
@@ -1668,7 +1669,7 @@ TEST_CASE("a text with NULs is kept whole, each NUL shown as U+2400 and counted 
             Window window;
             ScriptedChooser chooser;
             chooser.answer = folder.write(L"zeros.txt", row.bytes);
-            window.form->od1 = &chooser;
+            window.form->replaceFileChooser(chooser);
             window.click(ControlId::btnOpen);
             CHECK(window.reports.boxes.empty());
             std::u16string shown = row.text;
@@ -1698,7 +1699,7 @@ TEST_CASE("opening the same file again fires no text change; cancelling changes 
     Window window;
     ScriptedChooser chooser;
     chooser.answer = folder.write(L"same.txt", "alpha beta gamma delta");
-    window.form->od1 = &chooser;
+    window.form->replaceFileChooser(chooser);
     window.click(ControlId::btnOpen);
     window.ui().tbM.setPosition(7);
     SendMessageW(window[ControlId::tbM], TBM_SETRANGEMAX, TRUE, 900); // would come back at a text change
@@ -1717,7 +1718,7 @@ TEST_CASE("each failure of a handler reaches the error report, and the window go
     TemporaryFolder folder;
     Window window;
     ScriptedChooser chooser;
-    window.form->od1 = &chooser;
+    window.form->replaceFileChooser(chooser);
     chooser.answer = folder.write(L"first.txt", "first");
     window.click(ControlId::btnOpen);
     const std::string status = narrow(window.ui().sb1.SimpleText());

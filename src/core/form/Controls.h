@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +13,25 @@
 // The faces of the window's controls and of the toolkit that the handlers touch. Each
 // toolkit implements them on its own widgets; the tests implement them on plain values.
 
+// A control with a change notification. The window's form says which handler each one runs
+// (MainForm's EventTable); the toolkit's control runs it after the change, when its rules
+// below say that it fires.
+class ChangeNotifier
+{
+public:
+    // What the notification runs from now on; an empty one runs nothing.
+    virtual void setOnChange(std::function<void()> handler) = 0;
+
+protected:
+    ~ChangeNotifier() = default;
+};
+
 // A horizontal slider over integers. Setting the position stores it clamped into
 // [Min, Max]; a maximum below the minimum is ignored (the text box may be empty); a
 // maximum in range pulls the position into it. The change notification fires whenever
 // the position really changes, whoever changed it, and only then. The tick interval
 // changes nothing else.
-class TrackBarControl
+class TrackBarControl : public ChangeNotifier
 {
 public:
     virtual int Position() const = 0;
@@ -73,8 +87,9 @@ protected:
 };
 
 // The multi-line text box. Its text has CR LF line breaks; lengths count UTF-16 code
-// units, a line break 2.
-class MemoControl
+// units, a line break 2. The change notification fires whenever the text changes, typed,
+// pasted or set.
+class MemoControl : public ChangeNotifier
 {
 public:
     // The most the text box takes, however the text comes in: code units, lines, and code

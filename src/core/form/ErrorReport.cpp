@@ -18,6 +18,15 @@ void ErrorReport::reportCurrentException()
     }
 }
 
+void ErrorReport::reportEscaped() noexcept
+{
+    try {
+        reportCurrentException();
+    } catch (...) {
+        // Nothing is left to tell the user with; the loop must still go on.
+    }
+}
+
 void ErrorReport::reportMessage(std::u16string_view message)
 {
     showError(reportText(message), Button::Ok);

@@ -20,8 +20,24 @@ public:
     // "Style '<name>' not found", with a Close button.
     void reportMissingStyle(std::u16string_view name);
 
+    // Runs a handler so that whatever it lets through is shown here and stops here: the code
+    // between an event and its handler (the system's, Qt's) cannot be unwound through, and
+    // the loop goes on.
+    template<typename Handler>
+    void runReported(Handler &&handler) noexcept
+    {
+        try {
+            handler();
+        } catch (...) {
+            reportEscaped();
+        }
+    }
+
 protected:
     ~ErrorReport() = default;
+
+private:
+    void reportEscaped() noexcept;
 };
 
 // The message as the report shows it: a full stop is added after a closing character whose

@@ -6,17 +6,51 @@
 #include "SettingsStore.h"
 #include "SpeedValues.h"
 
+#include <string>
+#include <utility>
+
 MainForm::MainForm(const Toolkit &toolkit)
     : m_toolkit(toolkit)
     , m_playback(m_state, *this)
 {
 }
 
+void MainForm::bind(const Controls &controls)
+{
+    if (m_bound)
+        throw std::logic_error("The window's controls are bound already");
+    const std::pair<const void *, const char *> given[] = {
+        {controls.tbM, "tbM"}, {controls.tbSpeed, "tbSpeed"}, {controls.lWord, "lWord"}, {controls.lWPM, "lWPM"},
+        {controls.m1, "m1"},   {controls.sb1, "sb1"},         {controls.od1, "od1"},
+    };
+    for (const auto &[control, name] : given) {
+        if (control == nullptr)
+            throw std::logic_error(std::string("The window's control ") + name + " is missing");
+    }
+    m_controls = controls;
+    m_bound = true;
+    for (const EventEntry &event : EventTable) {
+        ChangeNotifier &control
+            = std::visit([this](auto member) -> ChangeNotifier & { return *(m_controls.*member); }, event.control);
+        control.setOnChange([this, handler = event.handler] { runReported(handler); });
+    }
+}
+
+void MainForm::execute(const CommandEntry &command) noexcept
+{
+    runReported(command.execute);
+}
+
+void MainForm::runReported(void (MainForm::*handler)()) noexcept
+{
+    m_toolkit.errorReport.runReported([this, handler] { (this->*handler)(); });
+}
+
 void MainForm::FormCreate()
 {
     const SettingsStore::Stored stored = SettingsStore::restore(m_toolkit.registry);
     if (stored.speed)
-        tbSpeed->setPosition(*stored.speed);
+        m_controls.tbSpeed->setPosition(*stored.speed);
     if (stored.position)
         restorePosition(*stored.position);
 }
@@ -26,11 +60,12 @@ void MainForm::FormCreate()
 // from there, and a close before any text is loaded writes the position back unchanged.
 void MainForm::restorePosition(int stored)
 {
-    if (stored > tbM->Max()) {
-        tbM->setMax(stored);
-        tbM->setFrequency(SpeedValues::positionTickInterval(stored));
+    TrackBarControl &tbM = *m_controls.tbM;
+    if (stored > tbM.Max()) {
+        tbM.setMax(stored);
+        tbM.setFrequency(SpeedValues::positionTickInterval(stored));
     }
-    tbM->setPosition(stored);
+    tbM.setPosition(stored);
 }
 
 void MainForm::FormShow()
@@ -40,7 +75,7 @@ void MainForm::FormShow()
 
 void MainForm::FormClose()
 {
-    SettingsStore::save(m_toolkit.registry, tbSpeed->Position(), tbM->Position());
+    SettingsStore::save(m_toolkit.registry, m_controls.tbSpeed->Position(), m_controls.tbM->Position());
 }
 
 // An end request that comes while the save runs (its failure's report waits for the user)
@@ -95,34 +130,37 @@ void MainForm::saveReported()
 
 MainForm::Settings MainForm::settings() const
 {
-    return {tbSpeed->Position(), tbM->Position()};
+    return {m_controls.tbSpeed->Position(), m_controls.tbM->Position()};
 }
 
 void MainForm::m1Change()
 {
-    tbM->setMax(static_cast<int>(m1->textLength()));
-    tbM->setFrequency(SpeedValues::positionTickInterval(tbM->Max()));
+    TrackBarControl &tbM = *m_controls.tbM;
+    tbM.setMax(static_cast<int>(m_controls.m1->textLength()));
+    tbM.setFrequency(SpeedValues::positionTickInterval(tbM.Max()));
 }
 
 void MainForm::tbSpeedChange()
 {
-    m_state.Delay = SpeedValues::delayFor(tbSpeed->Position());
-    lWPM->setCaption(SpeedValues::speedCaption(tbSpeed->Position()));
+    const int speed = m_controls.tbSpeed->Position();
+    m_state.Delay = SpeedValues::delayFor(speed);
+    m_controls.lWPM->setCaption(SpeedValues::speedCaption(speed));
 }
 
 void MainForm::akOpenExecute()
 {
-    if (const auto path = od1->Execute())
+    if (const auto path = m_controls.od1->Execute())
         openFile(*path);
 }
 
 // The status bar names the file only after its text is in the text box.
 void MainForm::openFile(const std::u16string &path)
 {
-    const TextCapacity capacity = m1->capacity();
+    MemoControl &m1 = *m_controls.m1;
+    const TextCapacity capacity = m1.capacity();
     const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(std::size_t(capacity.units)));
-    m1->setText(TextDecoding::decodeText(bytes, capacity, m_toolkit.ansiCodePage));
-    sb1->setSimpleText(u"Dokument" + path);
+    m1.setText(TextDecoding::decodeText(bytes, capacity, m_toolkit.ansiCodePage));
+    m_controls.sb1->setSimpleText(u"Dokument" + path);
 }
 
 void MainForm::akPlayExecute()
@@ -155,29 +193,30 @@ void MainForm::akStopExecute()
 
 std::u16string_view MainForm::text()
 {
-    return m1->Text();
+    return m_controls.m1->Text();
 }
 
 int MainForm::position()
 {
-    return tbM->Position();
+    return m_controls.tbM->Position();
 }
 
 void MainForm::setPosition(int position)
 {
-    tbM->setPosition(position);
+    m_controls.tbM->setPosition(position);
 }
 
 // The caption is set (and measured) first and painted only when the word is due, so that the
 // paint itself is all that stands between the due time and the word on the screen.
 void MainForm::showWord(std::u16string_view word)
 {
+    LabelControl &lWord = *m_controls.lWord;
     if (word.find(u'\0') == std::u16string_view::npos)
-        CaptionFit::show(*lWord, word);
+        CaptionFit::show(lWord, word);
     else
-        CaptionFit::show(*lWord, NulPicture::shown(word));
+        CaptionFit::show(lWord, NulPicture::shown(word));
     m_toolkit.loop.sleepUntil(m_pacer.wordDue(m_toolkit.loop.now()));
-    lWord->repaintNow();
+    lWord.repaintNow();
 }
 
 void MainForm::wait(int milliseconds)

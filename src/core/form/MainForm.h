@@ -9,23 +9,34 @@
 #include "TextDecoding.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <variant>
 
-// The main window's handlers, written once for every toolkit. The toolkit's window class
-// derives from MainForm, points the controls below at its widgets, binds its services and
-// calls the handlers from its events; the handlers reach the window only through the
-// faces in Controls.h.
+struct CommandEntry;
+
+// The main window's handlers, written once for every toolkit, and which event runs which:
+// the window's creation FormCreate, its showing FormShow, its close box closeRequested; a
+// button's click its command's handler (ButtonTable, CommandTable); a control's change
+// notification the handler EventTable gives it. The toolkit's window class derives from
+// MainForm, hands it its controls in one call (bind), gives it its services and runs the
+// first three from its own events; the handlers reach the window only through the faces
+// in Controls.h, and whatever a handler lets through goes to the error report.
 class MainForm : private PlaybackHost
 {
 public:
     // The controls the handlers touch, named as in the window's layout.
-    TrackBarControl *tbM = nullptr;     // the reading position
-    TrackBarControl *tbSpeed = nullptr; // words per minute
-    LabelControl *lWord = nullptr;      // the word display
-    LabelControl *lWPM = nullptr;       // the speed label
-    MemoControl *m1 = nullptr;          // the text box
-    StatusBarControl *sb1 = nullptr;
-    FileChooser *od1 = nullptr; // tests may point it at a chooser of their own
+    struct Controls
+    {
+        TrackBarControl *tbM;     // the reading position
+        TrackBarControl *tbSpeed; // words per minute
+        LabelControl *lWord;      // the word display
+        LabelControl *lWPM;       // the speed label
+        MemoControl *m1;          // the text box
+        StatusBarControl *sb1;
+        FileChooser *od1;
+    };
 
     // What else the handlers need from the toolkit.
     struct Toolkit
@@ -41,6 +52,17 @@ public:
     explicit MainForm(const Toolkit &toolkit);
     MainForm(const MainForm &) = delete;
     MainForm &operator=(const MainForm &) = delete;
+
+    // Takes the window's controls, every one of them, and connects their change
+    // notifications to their handlers (EventTable); once, before any handler runs. Throws
+    // std::logic_error when a control is missing or the controls were bound already.
+    void bind(const Controls &controls);
+    // Puts a test's own chooser in the open dialog's place.
+    void replaceFileChooser(FileChooser &chooser) { m_controls.od1 = &chooser; }
+
+    // Runs the command's handler, as its button's click does: whatever the handler lets
+    // through goes to the error report, and the caller goes on.
+    void execute(const CommandEntry &command) noexcept;
 
     void FormCreate();
     void FormShow();
@@ -80,6 +102,9 @@ protected:
     ~MainForm() = default;
 
 private:
+    // As a control's notification or a command runs a handler: its failure is reported.
+    void runReported(void (MainForm::*handler)()) noexcept;
+
     std::u16string_view text() override;
     int position() override;
     void setPosition(int position) override;
@@ -100,6 +125,8 @@ private:
     Settings settings() const;
 
     Toolkit m_toolkit;
+    Controls m_controls{};
+    bool m_bound = false;
     PlaybackState m_state; // PosM, StopPressed and Delay
     Playback m_playback;
     Pacer m_pacer;
@@ -122,4 +149,45 @@ inline constexpr CommandEntry CommandTable[] = {
     {u"akPlay", u"Play", 3, &MainForm::akPlayExecute},
     {u"akPause", u"Pause", 2, &MainForm::akPauseExecute},
     {u"akStop", u"Stop", 1, &MainForm::akStopExecute},
+};
+
+// The command of that name; none by that name throws (in a constant, it does not compile).
+constexpr const CommandEntry &commandNamed(std::u16string_view name)
+{
+    for (const CommandEntry &command : CommandTable) {
+        if (std::u16string_view(command.name) == name)
+            return command;
+    }
+    throw std::invalid_argument("No command by that name");
+}
+
+// The window's buttons, left to right, each with the command it shows and executes.
+struct ButtonEntry
+{
+    const char16_t *button;
+    const CommandEntry *command;
+};
+
+inline constexpr ButtonEntry ButtonTable[] = {
+    {u"btnOpen", &commandNamed(u"akOpen")},
+    {u"btnStop", &commandNamed(u"akStop")},
+    {u"SpeedButton1", &commandNamed(u"akPlay")},
+    {u"SpeedButton2", &commandNamed(u"akPause")},
+};
+
+// Which control's change notification runs which handler; MainForm::bind connects them.
+struct EventEntry
+{
+    std::variant<MemoControl * MainForm::Controls::*, TrackBarControl * MainForm::Controls::*> control;
+    void (MainForm::*handler)();
+};
+
+inline constexpr EventEntry EventTable[] = {
+    {&MainForm::Controls::m1, &MainForm::m1Change},
+    {&MainForm::Controls::tbSpeed, &MainForm::tbSpeedChange},
+    // The reading position's slider too: both sliders share the one change handler. It reads
+    // only tbSpeed, so a move of tbM (each playback step among them) sets Delay and the speed
+    // label again to what tbSpeed says, which changes them only before the window is first
+    // shown.
+    {&MainForm::Controls::tbM, &MainForm::tbSpeedChange},
 };
