@@ -33,6 +33,10 @@ public:
     // The text with each of its line breaks written CR LF, as the text box holds it.
     static QString withCrLf(const QString &text);
 
+    // Puts `text` in place of the document's characters start..end as a paste puts it at
+    // the selection: what does not fit is left out. The user's cursor stays.
+    void replaceFitting(int start, int end, const QString &text);
+
 signals:
     void Changed();
 
@@ -44,6 +48,8 @@ protected:
 private:
     // How much of `text` fits in place of the document's characters start..end.
     qsizetype fitting(const QString &text, int start, int end) const;
+    // As much of `text` as fits there, as the document holds it.
+    QString pasted(const QString &text, int start, int end) const;
 
     TextCapacity m_capacity = MemoControl::capacity();
     mutable QString m_text;
