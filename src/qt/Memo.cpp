@@ -2,10 +2,12 @@
 
 #include "AccessibilityBus.h"
 #include "BusyCursor.h"
+#include "MemoAccessible.h"
 #include "MemoLayout.h"
 #include "NulPicture.h"
 #include "QtStrings.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -69,6 +71,8 @@ Memo::Memo(QWidget *parent)
     doc->setDocumentLayout(layout);
     doc->setDefaultFont(font());
     setDocument(doc);
+    static const bool accessibleMemoInstalled = (QAccessible::installFactory(MemoAccessible::create), true);
+    Q_UNUSED(accessibleMemoInstalled);
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_textIsCurrent = m_settingText;
@@ -243,19 +247,39 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
     event->setAccepted(fitted.isAccepted());
 }
 
+QString Memo::pasted(const QString &text, int start, int end) const
+{
+    const QString lines = shownNuls(withCrLf(text));
+    return lines.left(fitting(lines, start, end));
+}
+
+void Memo::replaceFitting(int start, int end, const QString &text)
+{
+    if (isReadOnly())
+        return;
+    BusyCursor busy(text.size() > LargeText);
+    const QString fit = pasted(text, start, end);
+    if (fit.isEmpty() && start == end)
+        return;
+    QTextCursor range(document());
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    range.insertText(fit);
+}
+
 void Memo::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly() || !source || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    const QString lines = shownNuls(withCrLf(source->text()));
-    BusyCursor busy(lines.size() > LargeText);
+    const QString text = source->text();
+    BusyCursor busy(text.size() > LargeText);
     const QTextCursor cursor = textCursor();
-    const qsizetype fit = fitting(lines, cursor.selectionStart(), cursor.selectionEnd());
-    if (fit > 0)
-        insertPlainText(fit == lines.size() ? lines : lines.left(fit));
-    if (fit > LargeText) {
+    const QString fit = pasted(text, cursor.selectionStart(), cursor.selectionEnd());
+    if (!fit.isEmpty())
+        insertPlainText(fit);
+    if (fit.size() > LargeText) {
         // To bring the cursor into view Qt measures the way to it from the view's top, block
         // after block, and after a large insertion that may lay out lines of a megabyte
         // each. A view that does not paint moves its top without measuring.

@@ -44,6 +44,10 @@ public:
     // The text with each of its line breaks written CR LF, as the text box holds it.
     static QString withCrLf(const QString &text);
 
+    // Puts `text` in place of the document's characters start..end as a paste puts it at
+    // the selection: what does not fit is left out. The user's cursor stays.
+    void replaceFitting(int start, int end, const QString &text);
+
 signals:
     void Changed();
 
@@ -55,6 +59,8 @@ protected:
 private:
     // How much of `text` fits in place of the document's characters start..end.
     qsizetype fitting(const QString &text, int start, int end) const;
+    // As much of `text` as fits there, as the document holds it.
+    QString pasted(const QString &text, int start, int end) const;
 
     std::function<void()> m_onChange;
     TextCapacity m_capacity{std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};

@@ -28,20 +28,27 @@ std::u16string Label::Caption() const
 
 void Label::setCaption(std::u16string_view caption)
 {
-    m_fittedLines.clear();
+    if (!m_fittedLines.empty()) {
+        m_fittedLines.clear();
+        InvalidateRect(m_window, nullptr, TRUE);
+    }
     const std::u16string text(caption);
     SetWindowTextW(m_window, wide(text));
 }
 
 void Label::setFittedCaption(std::u16string_view caption, const FittedCaption &fitted)
 {
-    m_fittedLines = fitted.lines;
+    if (m_fittedLines != fitted.lines) {
+        m_fittedLines = fitted.lines;
+        InvalidateRect(m_window, nullptr, TRUE);
+    }
     LOGFONTW face{};
     if (!m_fittedFont || !GetObjectW(m_fittedFont.get(), sizeof face, &face)
         || face.lfHeight != -fitted.characterHeight) {
         GetObjectW(layoutFont(), sizeof face, &face);
         face.lfHeight = -fitted.characterHeight;
         m_fittedFont.reset(CreateFontIndirectW(&face));
+        InvalidateRect(m_window, nullptr, TRUE);
     }
     const std::u16string text(caption);
     SetWindowTextW(m_window, wide(text));
@@ -118,6 +125,12 @@ void Label::drawCaption(HDC context, const RECT &rect) const
     }
 }
 
+bool Label::isCaption(const wchar_t *text) const
+{
+    const std::u16string caption = Caption();
+    return text == nullptr ? caption.empty() : caption == std::u16string_view(reinterpret_cast<const char16_t *>(text));
+}
+
 HFONT Label::layoutFont() const
 {
     return reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0));
@@ -127,8 +140,10 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
 {
     switch (message) {
     case WM_SETTEXT:
+        // The speed label is set after every word: the same caption again paints nothing.
+        if (!isCaption(reinterpret_cast<const wchar_t *>(lParam)))
+            InvalidateRect(window, nullptr, TRUE);
         result = DefWindowProcW(window, message, 0, lParam);
-        InvalidateRect(window, nullptr, TRUE);
         return true;
     case WM_SETFONT:
         m_fittedFont.reset(); // of the old font's face

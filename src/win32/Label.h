@@ -54,6 +54,7 @@ public:
 
 private:
     HFONT layoutFont() const;
+    bool isCaption(const wchar_t *text) const;
     SIZE extentOf(std::u16string_view text, int characterHeight) const;
     void paint(HWND window);
     void paintAsTheControl(HDC context, const RECT &client) const;

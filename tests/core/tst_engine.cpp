@@ -137,15 +137,50 @@ TEST_SUITE("Pacer")
     }
 
     // The first paint after Play may take far longer than the others (the first word's font,
-    // the display's background); timed from before it, the second word came early.
+    // the display's background); timed from before it, the second word came early. It counts
+    // from as long before the paint's end as a word due is on the screen after, at most 2 ms
+    // while no word was timed.
     TEST_CASE("the beat counts from the first word on the screen")
     {
         Pacer pacer;
         CHECK(pacer.wordDue(Start) == Start);
         const TimePoint painted = Start + 17ms;
         const TimePoint end = pacer.waitEnd(painted, 60ms);
-        CHECK(end == painted + 60ms - 15ms);
-        CHECK(pacer.wordDue(end + 2ms) == painted + 60ms);
+        CHECK(end == painted - 2ms + 60ms - 15ms);
+        CHECK(pacer.wordDue(end + 2ms) == painted - 2ms + 60ms);
+    }
+
+    // A word due is on the screen after the wait's wake and its paint; the first word of a run,
+    // painted at once, only after its paint. Counted from the first word's paint, the second
+    // word came later after it than every other word after the one before.
+    TEST_CASE("the second word follows the first by Delay, as every later word follows the one before")
+    {
+        constexpr Pacer::Duration wake = 500us;
+        constexpr Pacer::Duration paint = 1500us;
+        Pacer pacer;
+        auto gapsOfRun = [&](TimePoint start) {
+            pacer.restart();
+            std::vector<Pacer::Duration> gaps;
+            TimePoint now = start;
+            TimePoint previous;
+            for (int word = 0; word < 6; ++word) {
+                const TimePoint due = pacer.wordDue(now);
+                const TimePoint onScreen = (due > now ? due + wake : now) + paint;
+                if (word > 0)
+                    gaps.push_back(onScreen - previous);
+                previous = onScreen;
+                now = pacer.waitEnd(onScreen, 60ms) + 1ms; // the slider and the pump
+            }
+            return gaps;
+        };
+
+        const std::vector<Pacer::Duration> first = gapsOfRun(Start);
+        // Nothing timed yet: the first paint stands for a word's wake and paint, short by the wake.
+        CHECK(first.front() == 60ms + wake);
+        for (std::size_t gap = 1; gap < first.size(); ++gap)
+            CHECK(first[gap] == 60ms);
+        for (const Pacer::Duration gap : gapsOfRun(Start + 10s))
+            CHECK(gap == 60ms);
     }
 
     TEST_CASE("the lead never exceeds a quarter of the delay")

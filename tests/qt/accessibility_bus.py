@@ -107,7 +107,10 @@ def playback_answers(window):
     import pyatspi
 
     word = control(window, "label", description="The word being read")
-    control(window, "text", "Text").queryEditableText().setTextContents(WORDS)
+    box = control(window, "text", "Text")
+    box.queryEditableText().setTextContents(WORDS)
+    if box.queryText().getText(0, -1) != WORDS:
+        return ["the text box does not read back the text set on the bus"]
     if control(window, "slider", "Words per minute").queryValue().currentValue != 200:
         return ["the speed is not 200 words per minute"]
 

@@ -2,6 +2,7 @@
 #include "QtStrings.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -130,6 +131,20 @@ void TestMemo::putIn(const QString &via, const QString &input)
         QInputMethodEvent event;
         event.setCommitString(input);
         QApplication::sendEvent(memo, &event);
+    } else if (via.startsWith("accessible")) {
+        // What a screen reader's edit on the accessibility bus calls: an insertion or a
+        // replacement at the place it names, or the whole text set anew.
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(memo);
+        QVERIFY(box && box->editableTextInterface());
+        const QTextCursor cursor = memo->textCursor();
+        if (via == "accessible insert")
+            box->editableTextInterface()->insertText(cursor.selectionStart(), input);
+        else if (via == "accessible replace")
+            box->editableTextInterface()->replaceText(cursor.selectionStart(), cursor.selectionEnd(), input);
+        else if (via == "accessible contents")
+            box->editableTextInterface()->replaceText(0, box->textInterface()->characterCount(), input);
+        else
+            box->setText(QAccessible::Value, input);
     } else if (via == "typing") {
         for (qsizetype i = 0; i < input.size(); ++i) {
             if (input.mid(i, 2) == QLatin1String("\r\n")) {
@@ -306,6 +321,24 @@ void TestMemo::inputStopsAtTheCapacity_data()
     QTest::newRow("input method, cut at the capacity")
         << "input method" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
         << "abcdefghij";
+    QTest::newRow("accessible insert, cut at the capacity")
+        << "accessible insert" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
+        << "abcdefghij";
+    QTest::newRow("accessible insert, the line it goes into")
+        << "accessible insert" << -1 << -1 << 5 << "abc" << 3 << 3 << "defg"
+        << "abcde";
+    QTest::newRow("accessible replace, a selection makes room")
+        << "accessible replace" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcdefg"
+        << "012abcde89";
+    QTest::newRow("accessible replace, up to the last line that fits, lone LFs as CR LF")
+        << "accessible replace" << -1 << 3 << -1 << "a" << 1 << 1 << "b\nc\nd\ne"
+        << "ab\r\nc\r\nd";
+    QTest::newRow("accessible contents, cut at the capacity")
+        << "accessible contents" << 10 << -1 << -1 << "abc" << 0 << 0 << "defghijklmn"
+        << "defghijklm";
+    QTest::newRow("accessible value, cut at the capacity")
+        << "accessible value" << 10 << -1 << -1 << "abc" << 0 << 0 << "defghijklmn"
+        << "defghijklm";
     QTest::newRow("typing, a key at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "f"
                                                    << "abcde";
     QTest::newRow("typing, Return needs room for CR LF") << "typing" << 6 << -1 << -1 << "abcde" << 5 << 5 << "\r\n"

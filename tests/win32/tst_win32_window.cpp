@@ -1329,6 +1329,37 @@ TEST_CASE("what waits to be painted is painted before the first word")
     CHECK(text < firstWord);
 }
 
+// The speed label is set after every word of a playback; a repaint each time cost a paint a
+// word for a text that had not changed.
+TEST_CASE("a label paints again only when its caption changes")
+{
+    Window window;
+    window.slide(ControlId::tbSpeed, 1000);
+    pump(*window.form);
+    const HWND label = window[ControlId::lWPM];
+
+    SUBCASE("the same caption leaves nothing to paint, another one the label")
+    {
+        const std::u16string shown = textOf(label);
+        REQUIRE(shown == u"Words per minute: 1000");
+        ValidateRect(label, nullptr);
+        SetWindowTextW(label, reinterpret_cast<const wchar_t *>(shown.c_str()));
+        CHECK_FALSE(GetUpdateRect(label, nullptr, FALSE));
+        SetWindowTextW(label, L"Words per minute: 999");
+        CHECK(GetUpdateRect(label, nullptr, FALSE));
+        CHECK(window.text(ControlId::lWPM) == "Words per minute: 999");
+    }
+    SUBCASE("a playback at one speed paints the speed label not once")
+    {
+        window.typeText(TwentyUnits);
+        pump(*window.form);
+        PaintOrder order({{label, "lWPM"}, {window[ControlId::lWord], "lWord"}});
+        window.click(ControlId::SpeedButton1);
+        CHECK(std::count(order.painted.begin(), order.painted.end(), "lWord") == 3);
+        CHECK(std::count(order.painted.begin(), order.painted.end(), "lWPM") == 0);
+    }
+}
+
 // A screen reader follows the window while it plays: what it asks is answered while the word
 // is on display, not only in the pump after the word's time.
 TEST_CASE("during a playback at 200 words per minute, what another program asks is answered while the word shows")

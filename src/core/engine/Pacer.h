@@ -10,7 +10,10 @@
 // the paint has been taking lately (before any of that work was timed, by as much as the
 // wait may end early); the word is then held back until it is due. A run's
 // first word, and any word after the loop fell behind by more than one Delay (a dialog
-// was open), is shown at once and starts the beat afresh, from the moment it was painted.
+// was open), is shown at once and starts the beat afresh. Every other word reaches the
+// screen a little after it was due (the wait's wake and the paint), so the beat counts from
+// that much before the first word was painted: the second word then follows the first by
+// the same Delay as each later word follows the one before.
 class Pacer
 {
 public:
@@ -27,6 +30,7 @@ public:
 
 private:
     Duration lead(std::chrono::milliseconds delay) const;
+    Duration paintLag(Duration firstPaint) const;
 
     bool m_running = false;
     bool m_beatStarting = false;
@@ -37,4 +41,7 @@ private:
     std::array<Duration, 64> m_work{};
     std::size_t m_nextWork = 0;
     bool m_workTimed = false;
+    // From the moment a word was due to the end of its paint, for the last few words.
+    std::array<Duration, 16> m_lags{};
+    std::size_t m_lagsTimed = 0;
 };
