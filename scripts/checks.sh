@@ -1,8 +1,9 @@
 #!/bin/sh
 # The checks beside the suites: the code's format, clang-tidy on the program's sources and
-# suites in both builds (bug-prone, performance and static-analyser groups, from
-# .clang-tidy), and a short run of the text decoding's fuzzer. Needs the test build's
-# compile database (build-test); configures the cross build for its own (build-windows-test).
+# suites in both builds (bug-prone and performance groups, the static analyser on the sources
+# only, from the .clang-tidy files), and a short run of the text decoding's fuzzer. Needs the
+# test build's compile database (build-test); configures the cross build for its own
+# (build-windows-test).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
