@@ -5,6 +5,8 @@
 #include "resource.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <vector>
 
@@ -48,9 +50,16 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int &width, int &height)
     for (int row = 0; row < height; ++row) {
         const auto *line
             = bits + static_cast<std::ptrdiff_t>(bottomUp ? height - 1 - row : row) * section.dsBm.bmWidthBytes;
-        std::copy_n(reinterpret_cast<const std::uint32_t *>(line), width, pixels.begin() + row * width);
+        std::copy_n(reinterpret_cast<const std::uint32_t *>(line), width,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
     }
     return pixels;
+}
+
+// Pixel (x, y) of rows `width` pixels long, counted in std::size_t.
+std::size_t indexOf(int x, int y, int width)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
 }
 
 // Each target pixel averages the source pixels it covers, channels weighted by alpha, so
@@ -66,7 +75,7 @@ std::vector<std::uint32_t> resample(const std::vector<std::uint32_t> &source, in
             int count = 0;
             for (int sy = top; sy < bottom; ++sy) {
                 for (int sx = left; sx < right; ++sx, ++count) {
-                    const std::uint32_t pixel = source[static_cast<std::size_t>(sy * width + sx)];
+                    const std::uint32_t pixel = source[indexOf(sx, sy, width)];
                     const double alpha = (pixel >> 24) / 255.0;
                     for (int channel = 0; channel < 3; ++channel)
                         sum[channel] += ((pixel >> (8 * channel)) & 0xff) * alpha;
@@ -76,10 +85,10 @@ std::vector<std::uint32_t> resample(const std::vector<std::uint32_t> &source, in
             std::uint32_t pixel = 0;
             if (sum[3] > 0) {
                 for (int channel = 0; channel < 3; ++channel)
-                    pixel |= static_cast<std::uint32_t>(sum[channel] / sum[3] + 0.5) << (8 * channel);
-                pixel |= static_cast<std::uint32_t>(sum[3] / count * 255.0 + 0.5) << 24;
+                    pixel |= static_cast<std::uint32_t>(std::lround(sum[channel] / sum[3])) << (8 * channel);
+                pixel |= static_cast<std::uint32_t>(std::lround(sum[3] / count * 255.0)) << 24;
             }
-            target[static_cast<std::size_t>(y * size + x)] = pixel;
+            target[indexOf(x, y, size)] = pixel;
         }
     }
     return target;

@@ -4,6 +4,7 @@
 #include "Wide.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -22,7 +23,7 @@ COLORREF mix(COLORREF from, COLORREF to, double share)
 {
     auto channel = [&](int shift) {
         const double a = (from >> shift) & 0xff, b = (to >> shift) & 0xff;
-        return static_cast<COLORREF>(a + (b - a) * share + 0.5) << shift;
+        return static_cast<COLORREF>(std::lround(a + (b - a) * share)) << shift;
     };
     return channel(0) | channel(8) | channel(16);
 }

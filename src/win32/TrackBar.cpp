@@ -144,7 +144,7 @@ int TrackBar::Track::positionAt(int place) const
     if (range <= 0 || travel() <= 0)
         return minimum;
     const long long column = std::clamp<long long>(place - middleOf(minimum), 0, travel());
-    long long value = minimum + (2 * column * range + travel()) / (2 * travel());
+    long long value = minimum + (2 * column * range + travel()) / (2LL * travel());
     if (offsetOf(value) < column && value < maximum && offsetOf(value + 1) == column)
         ++value;
     return static_cast<int>(value);
@@ -243,10 +243,8 @@ bool TrackBar::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         dragTo(point);
         break;
     case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: // or another window took the mouse
         release();
-        break;
-    case WM_CAPTURECHANGED:
-        release(); // another window took the mouse
         break;
     case WM_MOUSELEAVE:
         setHovered(false);

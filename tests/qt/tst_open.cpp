@@ -90,7 +90,7 @@ void TestOpen::initTestCase()
         {"ksiazka.txt", qint64(1023) * 1024 * 1024, QDateTime(QDate(2022, 11, 22), QTime(22, 22, 22))},
     };
     for (int i = 1; fixtures.size() + 1 < ColumnsFolderEntries; ++i)
-        fixtures.append({QStringLiteral("tekst-%1.txt").arg(i, 2, 10, QLatin1Char('0')), i * 1000,
+        fixtures.append({QStringLiteral("tekst-%1.txt").arg(i, 2, 10, QLatin1Char('0')), qint64(i) * 1000,
                          QDateTime(QDate(2024, 2, i % 28 + 1), QTime(i % 24, 0))});
     for (const Fixture &fixture : fixtures) {
         QFile file(texts.filePath(fixture.name));
@@ -119,7 +119,7 @@ void TestOpen::chooseInTheDialog(const QString &path)
 
 QString TestOpen::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture %s", qPrintable(path));
