@@ -1,7 +1,7 @@
 #include "Label.h"
 
+#include "Strings.h"
 #include "Subclass.h"
-#include "Wide.h"
 
 SIZE singleLineExtent(HDC context, std::u16string_view text)
 {

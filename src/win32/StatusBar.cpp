@@ -3,8 +3,8 @@
 #include "ElidedText.h"
 #include "Handles.h"
 #include "Label.h"
+#include "Strings.h"
 #include "Subclass.h"
-#include "Wide.h"
 
 namespace {
 
