@@ -6,7 +6,7 @@
 //   Zorvane.cpp    the dots per inch, the common controls, the title, the style, TForm8;
 //                  EventLoop::run()
 //   TForm8         creates the system's controls from one layout table, wraps them
-//                  (TrackBar, Label, Memo, SpeedButton, StatusBar) and binds them
+//                  (TrackBar, WordLabel, Label, Memo, SpeedButton, StatusBar) and binds them
 //                  to MainForm, which connects their changes; Skin paints them
 //   Toolkit.h      the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
 //                  TRegistry, EventLoop
@@ -24,6 +24,7 @@
 #include "StatusBar.h"
 #include "Toolkit.h"
 #include "TrackBar.h"
+#include "WordLabel.h"
 
 #include <windows.h>
 
@@ -80,7 +81,7 @@ public:
 
     struct Controls
     {
-        Label lWord;
+        WordLabel lWord;
         TrackBar tbM;
         Label Label1;
         Memo m1;
