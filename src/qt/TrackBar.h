@@ -8,7 +8,8 @@
 
 // The track bar on QSlider. Where QSlider would move its minimum below a new maximum,
 // setMax ignores the maximum. Changed() is the change notification, which a call of the
-// accessibility bus defers until the call is over (AccessibilityBus::notifyWindow). A new position is repainted only when it moves the thumb.
+// accessibility bus defers until the call is over (AccessibilityBus::notifyWindow). A new
+// position is repainted only when it moves the thumb.
 class TrackBar : public QSlider, public TrackBarControl
 {
     Q_OBJECT
