@@ -23,7 +23,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "Failure.h"
 #include "Memo.h"
-#include "QtStrings.h"
+#include "Strings.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "TextShapes.h"

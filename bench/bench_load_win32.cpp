@@ -23,12 +23,12 @@
 #include "Application.h"
 #include "BenchSupport.h"
 #include "Failure.h"
+#include "Strings.h"
 #include "StyleManager.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "TextShapes.h"
 #include "Unicode.h"
-#include "Wide.h"
 #include "fmMain.h"
 
 #include <windows.h>

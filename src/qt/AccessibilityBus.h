@@ -1,5 +1,7 @@
 #pragma once
 
+// Qt only: assistive tools' calls, answered while a word is on display.
+
 #include <QEvent>
 #include <QMetaMethod>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "AccessibilityBus.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QMessageBox>
 

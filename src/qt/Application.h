@@ -6,9 +6,8 @@
 
 #include <utility>
 
-// The application object, and the program's one error report: every failure that leaves
-// a handler ends up in a message box captioned with the application's title, after which
-// the program goes on.
+// The application object and its error report (ErrorReport), shown in a QMessageBox; notify
+// reports what an event's handler lets through.
 class Application : public QApplication, public ErrorReport
 {
     Q_OBJECT

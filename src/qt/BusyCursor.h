@@ -1,5 +1,7 @@
 #pragma once
 
+// Qt only: the busy cursor while a large text or file is taken in.
+//
 // The busy cursor over the application's windows while it lives, for work that keeps the
 // event loop waiting longer than a moment. Does nothing without a GUI application, or
 // when constructed with false.

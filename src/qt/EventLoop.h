@@ -2,7 +2,7 @@
 
 #include "Controls.h"
 
-// The wait between two words and the event pump between two steps, on Qt's event loop.
+// The wait between two words and the pump (MessageLoop) on Qt's event loop.
 class EventLoop : public MessageLoop
 {
 public:

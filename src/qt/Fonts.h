@@ -1,5 +1,7 @@
 #pragma once
 
+// Qt only: the window's fonts where the system lacks them.
+//
 // Makes the window's fonts available where the system lacks them.
 namespace Fonts {
 

@@ -1,4 +1,4 @@
 #pragma once
 
-// The program's name, version and icon as the application and the desktop know them.
+// Qt only: the program's name, version and icon as the desktop knows them.
 void applyIdentity();

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Controls.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QLabel>
 
-// A label whose caption the handlers set, and which paints at once when asked. A fitted
-// caption is painted by the label itself, in its face at the fitted size; any other
-// caption is painted by QLabel.
+// The label on QLabel. A fitted caption is painted by the label itself, in its face at the
+// fitted size; any other caption is painted by QLabel.
 class Label : public QLabel, public LabelControl
 {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include "MemoAccessible.h"
 #include "MemoLayout.h"
 #include "NulPicture.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -6,9 +6,8 @@
 
 #include <functional>
 
-// The multi-line text box. Its text is read the way the rest of the program counts it:
-// CR LF line breaks, lengths in UTF-16 code units with a line break counting 2. The
-// document keeps one block a line, so that text is built once per change and kept.
+// The text box on QPlainTextEdit. The document keeps one block a line, so the text with
+// CR LF line breaks is built from it once per change and kept.
 //
 // Whatever comes in holds its line breaks the same way: CR LF, a lone CR or LF, U+2028 and
 // U+2029 each become one line break, and Return makes one whether Shift or Ctrl is held or

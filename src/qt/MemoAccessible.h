@@ -1,5 +1,7 @@
 #pragma once
 
+// Qt only: the text box as assistive tools read and edit it.
+
 #include <QAccessibleWidget>
 
 class Memo;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Qt only: the text box's document layout, in linear time on long runs.
+
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 

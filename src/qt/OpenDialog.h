@@ -4,8 +4,7 @@
 
 #include <QFileDialog>
 
-// The open-file dialog: text files first, then all files; only existing files; "txt" added
-// to a name typed without an extension; the working directory as it was afterwards.
+// The open-file dialog on Qt's own QFileDialog, which keeps no state of its own between runs.
 class OpenDialog : public QFileDialog, public FileChooser
 {
     Q_OBJECT

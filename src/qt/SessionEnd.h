@@ -1,5 +1,7 @@
 #pragma once
 
+// Qt only: the end of the program on a signal or with the desktop session.
+
 #include <QObject>
 
 #include <signal.h>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Controls.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QStatusBar>
 
 class QLabel;
 
-// A status bar with one simple panel that shows a single text until it is set again.
-// Unlike a status message, the text is not cleared by hovering over other widgets. The
+// The status bar on QStatusBar, its simple panel a label of its own: unlike a status
+// message, the text is not cleared by hovering over other widgets. The
 // panel shows the text on one line, its line breaks marked and, when it is too wide, its
 // middle left out (ElidedText); then the tooltip shows it whole. The panel's accessible
 // name is always the whole text.

@@ -1,7 +1,7 @@
 #include "StyleManager.h"
 
 #include "Application.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QFile>
 

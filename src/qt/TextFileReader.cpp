@@ -2,7 +2,7 @@
 
 #include "BoundedRead.h"
 #include "BusyCursor.h"
-#include "QtStrings.h"
+#include "Strings.h"
 #include "TextDecoding.h"
 
 #include <QFile>

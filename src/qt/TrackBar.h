@@ -6,10 +6,10 @@
 
 #include <functional>
 
-// A horizontal slider with the value rules the program relies on: the position is
-// always clamped into the range, a maximum below the minimum is ignored (Qt's slider
-// would move its minimum instead), and Changed() fires only when the position really
-// changes, whoever changed it. A new position is repainted only when it moves the thumb.
+// The track bar on QSlider. Where QSlider would move its minimum below a new maximum,
+// setMax ignores the maximum. Changed() is the change notification, which a call of the
+// accessibility bus defers until the call is over (AccessibilityBus::notifyWindow). A new
+// position is repainted only when it moves the thumb.
 class TrackBar : public QSlider, public TrackBarControl
 {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "Application.h"
 #include "Commands.h"
 #include "OpenDialog.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>

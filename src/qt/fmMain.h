@@ -1,27 +1,19 @@
 #pragma once
 
-// The main window and everything the user touches.
+// The Qt window TForm8: the core's MainForm (its parts, handlers and wiring are pictured in
+// MainForm.h) on the Qt layer (zorvane_qt).
 //
-//   lWord    the word display: one word at a time, large, at a fixed place
-//   tbM      the reading position: a slider over the text's code units, 1..length
-//   m1       the text box: typed, pasted or opened text
-//   tbSpeed  the speed, 200..1000 words per minute, shown in lWPM
-//   buttons  Open, Stop, Play, Pause, each bound to a command of ActionList1
-//   sb1      the status bar: the name of the last opened file
-//
-// The handlers are the core's MainForm (src/core/form), written once for every build; this
-// class is their Qt window. It lays the widgets out from fmMain.ui, hands them to MainForm,
-// which connects their changes to its handlers, gives it Qt's services (QtToolkit: files,
-// settings key, wait and pump) and runs the commands and the window's events.
-//
-// A word travels from m1 through the engine to lWord: Play hands the engine the form as
-// its host; the engine reads m1's text (with CR LF line breaks) from the position tbM
-// stands at, cuts out the next word, shows it in lWord, waits Delay, moves tbM past it and
-// pumps events, in which Pause, Stop, typing, opening a file and moving tbSpeed all take
-// effect.
+//   Zorvane.cpp    Application (the error report), the style, TForm8, SessionEnd; exec()
+//   TForm8         lays fmMain.ui's widgets out (TrackBar, WordLabel, Label, Memo,
+//                  SpeedButton, StatusBar) and binds them to MainForm, which connects
+//                  their changes; builds ActionList1's Commands from CommandTable
+//   Toolkit.h      the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
+//                  TRegistry, EventLoop
+//   Qt's events    showEvent runs FormShow, closeEvent closeRequested, a SpeedButton's
+//                  click its Command's handler; the engine's pump is EventLoop
 
 #include "MainForm.h"
-#include "QtToolkit.h"
+#include "Toolkit.h"
 
 #include <QWidget>
 
@@ -36,7 +28,7 @@ namespace Ui {
 class TForm8;
 }
 
-class TForm8 : public QWidget, private QtToolkit, public MainForm, private WindowControl
+class TForm8 : public QWidget, private ToolkitServices, public MainForm, private WindowControl
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "AnsiCodePage.h"
 
-#include "Wide.h"
+#include "Strings.h"
 
 #include <windows.h>
 

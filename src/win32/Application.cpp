@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Wide.h"
+#include "Strings.h"
 
 #include <commctrl.h>
 

@@ -9,9 +9,8 @@
 #include <string_view>
 #include <utility>
 
-// The application object: its title, and the program's one error report. Every failure
-// that leaves a handler ends up in a modal box captioned with the title, with the error
-// icon, after which the message loop goes on.
+// The application object: its title, and its error report (ErrorReport), shown in the
+// system's message box, modal to the main window once there is one.
 class Application : public ErrorReport
 {
 public:

@@ -1,7 +1,7 @@
 #include "Commands.h"
 
+#include "Strings.h"
 #include "Subclass.h"
-#include "Wide.h"
 #include "resource.h"
 
 #include <algorithm>

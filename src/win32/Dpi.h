@@ -1,5 +1,7 @@
 #pragma once
 
+// Win32 only: the window's dots per inch, which Qt applies for itself.
+
 #include <windows.h>
 
 // Dots per inch, through the calls of Windows 10 where the system has them; 96 and the

@@ -1,5 +1,7 @@
 #pragma once
 
+// Win32 only: owners that release the system's handles on every path.
+
 #include <windows.h>
 
 #include <utility>

@@ -1,7 +1,7 @@
 #include "Label.h"
 
+#include "Strings.h"
 #include "Subclass.h"
-#include "Wide.h"
 
 SIZE singleLineExtent(HDC context, std::u16string_view text)
 {
@@ -85,14 +85,9 @@ SIZE Label::extentOf(std::u16string_view text, int characterHeight) const
         other.reset(CreateFontIndirectW(&face));
         font = other.get();
     }
-    const HDC context = GetDC(m_window);
-    SIZE size{};
-    {
-        const Selected selected(context, font);
-        size = singleLineExtent(context, text);
-    }
-    ReleaseDC(m_window, context);
-    return size;
+    const WindowDC context(m_window);
+    const Selected selected(context.get(), font);
+    return singleLineExtent(context.get(), text);
 }
 
 std::vector<std::u16string> Label::shownLines() const
@@ -174,15 +169,15 @@ void Label::paint(HWND window)
         m_buffer.reset(CreateCompatibleBitmap(context, client.right, client.bottom));
         m_bufferSize = {client.right, client.bottom};
     }
-    const HDC memory = CreateCompatibleDC(context);
-    const HGDIOBJ previous = SelectObject(memory, m_buffer.get());
-    if (m_painter)
-        m_painter(window, memory);
-    else
-        paintAsTheControl(memory, client);
-    BitBlt(context, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+    {
+        const MemoryDC memory(context);
+        const Selected selected(memory.get(), m_buffer.get());
+        if (m_painter)
+            m_painter(window, memory.get());
+        else
+            paintAsTheControl(memory.get(), client);
+        BitBlt(context, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+    }
     EndPaint(window, &paint);
 }
 

@@ -13,7 +13,7 @@
 // measure that a text painted with DrawTextW is fitted by.
 SIZE singleLineExtent(HDC context, std::u16string_view text);
 
-// A static control whose caption the handlers set. A new caption only marks the label for
+// The label on the system's static control. A new caption only marks the label for
 // painting: the word display puts a word on the screen when it is due, in repaintNow(),
 // not when it was set (the system's static control paints within SetWindowText). A fitted
 // caption, which the control cannot show, is painted by the label itself.

@@ -1,8 +1,8 @@
 #include "Memo.h"
 
 #include "NulPicture.h"
+#include "Strings.h"
 #include "Subclass.h"
-#include "Wide.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-// The system's multi-line edit control as the text box. Its text already has CR LF line
+// The text box on the system's multi-line edit control, whose text already has CR LF line
 // breaks and counts in UTF-16 code units; it is fetched once per change and kept. Enter,
 // Shift+Enter and Ctrl+Enter all break the line, and Tab is typed into the text. A NUL,
 // which would end the control's text, stands in it as its picture (NulPicture.h).

@@ -1,6 +1,6 @@
 #include "OpenDialog.h"
 
-#include "Wide.h"
+#include "Strings.h"
 
 #include <vector>
 

@@ -6,9 +6,7 @@
 
 #include <commdlg.h>
 
-// The system's open-file dialog: text files first, then all files; only existing files;
-// "txt" added to a name typed without an extension; the current directory as it was
-// afterwards.
+// The open-file dialog on the system's (GetOpenFileNameW).
 class OpenDialog : public FileChooser
 {
 public:

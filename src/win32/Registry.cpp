@@ -1,6 +1,6 @@
 #include "Registry.h"
 
-#include "Wide.h"
+#include "Strings.h"
 
 #include <string>
 

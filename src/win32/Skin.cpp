@@ -1,7 +1,7 @@
 #include "Skin.h"
 
 #include "Dpi.h"
-#include "Wide.h"
+#include "Strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +193,7 @@ Skin::Skin(const SkinColours *colours)
         m_editBrush.reset(CreateSolidBrush(m_colours->edit.background));
 }
 
-void Skin::attach(Label &word, StatusBar &status, TrackBar &position, TrackBar &speed)
+void Skin::attach(WordLabel &word, StatusBar &status, TrackBar &position, TrackBar &speed)
 {
     m_word = &word;
     m_status = &status;
@@ -201,7 +201,6 @@ void Skin::attach(Label &word, StatusBar &status, TrackBar &position, TrackBar &
         return;
     position.setCustomDrawn(true);
     speed.setCustomDrawn(true);
-    word.setPainter([this](HWND, HDC context) { paintWord(context); });
     status.setPainter([this](HWND, HDC context) { paintStatusBar(context); });
     for (const HWND tip :
          {reinterpret_cast<HWND>(SendMessageW(speed.handle(), TBM_GETTOOLTIPS, 0, 0)), status.tooltip()}) {
@@ -218,7 +217,7 @@ void Skin::layOut(int clientHeight, UINT dpi)
     m_windowBrush = windowBrush(*m_colours, clientHeight);
     RECT word;
     GetClientRect(m_word->handle(), &word);
-    m_wordPane = wordPane(*m_colours, SIZE{word.right, word.bottom}, dpi);
+    m_word->setPane(wordPane(*m_colours, SIZE{word.right, word.bottom}, dpi), m_colours->word.text);
 }
 
 LRESULT Skin::controlColour(HWND window, UINT message, HDC context, HWND control) const
@@ -302,20 +301,6 @@ LRESULT Skin::drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const
     default:
         return CDRF_DODEFAULT;
     }
-}
-
-void Skin::paintWord(HDC context) const
-{
-    RECT rect;
-    GetClientRect(m_word->handle(), &rect);
-    {
-        const MemoryDC source(context);
-        const Selected selected(source.get(), m_wordPane.get());
-        BitBlt(context, 0, 0, rect.right, rect.bottom, source.get(), 0, 0, SRCCOPY);
-    }
-    SetBkMode(context, TRANSPARENT);
-    SetTextColor(context, m_colours->word.text);
-    m_word->drawCaption(context, rect);
 }
 
 void Skin::paintStatusBar(HDC context) const

@@ -1,10 +1,12 @@
 #pragma once
 
+// Win32 only: the style's colours on the system's controls (Qt has its style sheet).
+
 #include "Handles.h"
-#include "Label.h"
 #include "StatusBar.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
+#include "WordLabel.h"
 
 #include <windows.h>
 
@@ -22,9 +24,9 @@ public:
     Skin(const Skin &) = delete;
     Skin &operator=(const Skin &) = delete;
 
-    // The word display, the status bar and the track bars painted by the skin, the tips of
-    // the speed bar and the status bar in its colours.
-    void attach(Label &word, StatusBar &status, TrackBar &position, TrackBar &speed);
+    // The word display given its pane, the status bar and the track bars painted by the
+    // skin, the tips of the speed bar and the status bar in its colours.
+    void attach(WordLabel &word, StatusBar &status, TrackBar &position, TrackBar &speed);
     // The window's background and the word display's pane, once attached and once the
     // controls have their places and sizes for the dots per inch.
     void layOut(int clientHeight, UINT dpi);
@@ -38,17 +40,14 @@ public:
     LRESULT drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const;
 
 private:
-    void paintWord(HDC context) const;
     void paintStatusBar(HDC context) const;
 
     const SkinColours *m_colours;
-    const Label *m_word = nullptr;
+    WordLabel *m_word = nullptr;
     const StatusBar *m_status = nullptr;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     // The window's background as a brush one window high, laid under each child with its
     // brush origin moved to the child's place.
     GdiHandle<HBRUSH> m_windowBrush;
     GdiHandle<HBRUSH> m_editBrush;
-    // The word display's pane, painted once a size; each word is then the pane and its text.
-    GdiHandle<HBITMAP> m_wordPane;
 };

@@ -3,8 +3,8 @@
 #include "ElidedText.h"
 #include "Handles.h"
 #include "Label.h"
+#include "Strings.h"
 #include "Subclass.h"
-#include "Wide.h"
 
 namespace {
 
@@ -66,16 +66,15 @@ void StatusBar::drawText(HDC context) const
 // Measured in the bar's font whenever the text, the bar's size or its font changes.
 void StatusBar::showText()
 {
-    const HDC context = GetDC(m_window);
     const std::u16string &text = m_text;
     const RECT rect = textRect();
     {
-        const Selected font(context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
-        m_shown = ElidedText::shown(text, rect.right - rect.left, [context](std::u16string_view part) {
-            return static_cast<int>(singleLineExtent(context, part).cx);
+        const WindowDC context(m_window);
+        const Selected font(context.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
+        m_shown = ElidedText::shown(text, rect.right - rect.left, [&context](std::u16string_view part) {
+            return static_cast<int>(singleLineExtent(context.get(), part).cx);
         });
     }
-    ReleaseDC(m_window, context);
 
     const std::u16string marked = ElidedText::markLineBreaks(text);
     m_tip = m_shown == marked ? std::u16string() : marked;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-// The system's status bar in simple mode: one panel showing a single text. The control
+// The status bar on the system's control in simple mode. The control
 // holds the whole text for assistive tools; the bar paints it on one line with its line
 // breaks marked and, when it is too wide, its middle left out (ElidedText), and then a
 // tooltip shows it whole.

@@ -2,8 +2,8 @@
 
 #include "Application.h"
 #include "Failure.h"
+#include "Strings.h"
 #include "Unicode.h"
-#include "Wide.h"
 
 #include <algorithm>
 #include <array>

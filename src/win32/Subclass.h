@@ -1,5 +1,7 @@
 #pragma once
 
+// Win32 only: a control's messages routed through its wrapper first.
+
 #include "Application.h"
 
 #include <windows.h>

@@ -2,8 +2,8 @@
 
 #include "BoundedRead.h"
 #include "Handles.h"
+#include "Strings.h"
 #include "TextDecoding.h"
-#include "Wide.h"
 
 #include <algorithm>
 #include <string>

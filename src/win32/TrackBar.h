@@ -9,11 +9,9 @@
 #include <functional>
 #include <vector>
 
-// The system's track bar with the value rules the program relies on: the position is
-// always clamped into the range, a maximum below the minimum is ignored, and the change
-// notification fires exactly when the position really changes, whether the user or the
-// program moved it. The control itself tells its parent only of the user's moves, and of
-// every one of them, changed or not; the program's are compared here, before and after.
+// The track bar on the system's control. The control tells its parent only of the user's
+// moves, and of every one of them, changed or not; the program's moves are compared here,
+// before and after, so that the change notification fires as the face says.
 //
 // Where the window paints the bar's parts itself (custom drawn, in its skin), they stand
 // where our own values put them: the control may work its places out in 32-bit products,

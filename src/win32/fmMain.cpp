@@ -4,7 +4,7 @@
 #include "CaptionFit.h"
 #include "Dpi.h"
 #include "SpeedValues.h"
-#include "Wide.h"
+#include "Strings.h"
 #include "resource.h"
 
 #include <commctrl.h>

@@ -1,25 +1,18 @@
 #pragma once
 
-// The main window and everything the user touches.
+// The Win32 window TForm8: the core's MainForm (its parts, handlers and wiring are pictured
+// in MainForm.h) on the Win32 layer (zorvane_win32).
 //
-//   lWord    the word display: one word at a time, large, at a fixed place
-//   tbM      the reading position: a track bar over the text's code units, 1..length
-//   m1       the text box: typed, pasted or opened text
-//   tbSpeed  the speed, 200..1000 words per minute, shown in lWPM
-//   buttons  Open, Stop, Play, Pause, each bound to a command of the core's CommandTable
-//   sb1      the status bar: the name of the last opened file
-//
-// The handlers are the core's MainForm (src/core/form), written once for every build; this
-// class is their Win32 window. It creates the system's controls from one layout table,
-// hands their wrappers to MainForm, which connects their changes to its handlers, gives it
-// the system's services (Win32Toolkit: files, registry, wait and pump) and runs the
-// commands and the window's events from its messages.
-//
-// A word travels from m1 through the engine to lWord: Play hands the engine the form as
-// its host; the engine reads m1's text (with CR LF line breaks) from the position tbM
-// stands at, cuts out the next word, shows it in lWord, waits Delay, moves tbM past it and
-// pumps messages, in which Pause, Stop, typing, opening a file and moving tbSpeed all take
-// effect.
+//   Zorvane.cpp    the dots per inch, the common controls, the title, the style, TForm8;
+//                  EventLoop::run()
+//   TForm8         creates the system's controls from one layout table, wraps them
+//                  (TrackBar, WordLabel, Label, Memo, SpeedButton, StatusBar) and binds them
+//                  to MainForm, which connects their changes; Skin paints them
+//   Toolkit.h      the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
+//                  TRegistry, EventLoop
+//   its messages   WM_CLOSE runs closeRequested, Show FormShow, a SpeedButton's click its
+//                  command's handler; WM_COMMAND and WM_HSCROLL tell Memo and TrackBar of
+//                  the user's changes; the engine's pump is EventLoop
 
 #include "Commands.h"
 #include "Handles.h"
@@ -29,8 +22,9 @@
 #include "OpenDialog.h"
 #include "Skin.h"
 #include "StatusBar.h"
+#include "Toolkit.h"
 #include "TrackBar.h"
-#include "Win32Toolkit.h"
+#include "WordLabel.h"
 
 #include <windows.h>
 
@@ -61,7 +55,7 @@ struct LayoutEntry
     const wchar_t *text;
 };
 
-class TForm8 : private Win32Toolkit, public MainForm, private WindowControl
+class TForm8 : private ToolkitServices, public MainForm, private WindowControl
 {
 public:
     static constexpr int ClientWidth = 574;
@@ -83,11 +77,11 @@ public:
     // FormShow.
     void Show(int showCommand = SW_SHOWNORMAL);
 
-    MessagePump &messageLoop() { return loop; }
+    EventLoop &messageLoop() { return loop; }
 
     struct Controls
     {
-        Label lWord;
+        WordLabel lWord;
         TrackBar tbM;
         Label Label1;
         Memo m1;

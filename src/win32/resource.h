@@ -1,5 +1,7 @@
 #pragma once
 
+// Win32 only: the ids of zorvane.exe's resources.
+//
 // Identifiers of the resources in resources/windows/zorvane.rc, shared by the script and
 // the code that loads them. The style is a resource of the type "STYLE" named
 // "SMOKEYQUARTZKAMRI"; the manifest is resource 1 of RT_MANIFEST.

@@ -8,8 +8,8 @@
 #include "Controls.h"
 #include "Label.h"
 #include "Memo.h"
-#include "QtStrings.h"
 #include "StatusBar.h"
+#include "Strings.h"
 #include "TrackBar.h"
 #include "fmMain.h"
 

@@ -1,5 +1,5 @@
+#include "Registry.h"
 #include "SettingsStore.h"
-#include "TRegistry.h"
 
 #include <csignal>
 #include <cstdio>

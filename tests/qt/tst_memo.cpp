@@ -1,5 +1,5 @@
 #include "Memo.h"
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #include "Failure.h"
-#include "QtStrings.h"
+#include "Registry.h"
 #include "SettingsStore.h"
-#include "TRegistry.h"
+#include "Strings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "DecodeCases.h"
 #include "Failure.h"
-#include "QtStrings.h"
+#include "Strings.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 

@@ -5,15 +5,15 @@
 #include "CoreTest.h"
 #include "DecodeCases.h"
 #include "ErrorReport.h"
+#include "EventLoop.h"
 #include "Failure.h"
 #include "Handles.h"
-#include "PreciseWait.h"
 #include "Registry.h"
 #include "SettingsStore.h"
+#include "Strings.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "Unicode.h"
-#include "Wide.h"
 #include "resource.h"
 
 #include <windows.h>

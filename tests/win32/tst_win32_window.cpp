@@ -6,10 +6,10 @@
 #include "ElidedText.h"
 #include "Failure.h"
 #include "Memo.h"
+#include "Strings.h"
 #include "StyleManager.h"
 #include "TrackBar.h"
 #include "Unicode.h"
-#include "Wide.h"
 #include "fmMain.h"
 #include "resource.h"
 

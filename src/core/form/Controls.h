@@ -118,7 +118,9 @@ protected:
     ~StatusBarControl() = default;
 };
 
-// The open-file dialog: the full path of the file chosen, nothing when cancelled.
+// The open-file dialog: text files first, then all files; only existing files; "txt" added
+// to a name typed without an extension; the working directory as it was afterwards. The
+// full path of the file chosen, nothing when cancelled.
 class FileChooser
 {
 public:

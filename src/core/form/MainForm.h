@@ -16,6 +16,21 @@
 
 struct CommandEntry;
 
+// The main window and everything the user touches:
+//
+//   lWord    the word display: one word at a time, large, at a fixed place
+//   tbM      the reading position: a track bar over the text's code units, 1..length
+//   m1       the text box: typed, pasted or opened text
+//   tbSpeed  the speed, 200..1000 words per minute, shown in lWPM
+//   buttons  Open, Stop, Play, Pause, each bound to a command of CommandTable
+//   sb1      the status bar: the name of the last opened file
+//
+// A word travels from m1 through the engine to lWord: Play hands the engine the form as
+// its host; the engine reads m1's text (with CR LF line breaks) from the position tbM
+// stands at, cuts out the next word, shows it in lWord, waits Delay, moves tbM past it and
+// pumps events, in which Pause, Stop, typing, opening a file and moving tbSpeed all take
+// effect.
+//
 // The main window's handlers, written once for every toolkit, and which event runs which:
 // the window's creation FormCreate, its showing FormShow, its close box closeRequested; a
 // button's click its command's handler (ButtonTable, CommandTable); a control's change

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "AnsiCodePage.h"
+#include "EventLoop.h"
 #include "MainForm.h"
-#include "MessagePump.h"
 #include "Registry.h"
 #include "TextFileReader.h"
 
 // The services the window's handlers get from the system, beside its controls.
-struct Win32Toolkit
+struct ToolkitServices
 {
     TextFileReader files;
     SystemAnsiCodePage ansiCodePage;
     TRegistry registry;
-    MessagePump loop;
+    EventLoop loop;
 
     // `settings` stands in for the registry when given.
     MainForm::Toolkit toolkit(ErrorReport &report, WindowControl &window, SettingsKey *settings)

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "AnsiCodePage.h"
 #include "EventLoop.h"
 #include "MainForm.h"
-#include "TRegistry.h"
-#include "TextDecoding.h"
+#include "Registry.h"
 #include "TextFileReader.h"
 
 // The services the window's handlers get from Qt, beside its controls.
-struct QtToolkit
+struct ToolkitServices
 {
     TextFileReader files;
-    TextDecoding::Windows1252 ansiCodePage;
+    SystemAnsiCodePage ansiCodePage;
     TRegistry registry;
     EventLoop loop;
 

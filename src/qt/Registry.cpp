@@ -1,6 +1,6 @@
-#include "TRegistry.h"
+#include "Registry.h"
 
-#include "QtStrings.h"
+#include "Strings.h"
 
 #include <QDir>
 #include <QFile>
