@@ -1,0 +1,226 @@
+// The text box as the user types and pastes: Tab and Enter, wrapping, the bounds of code
+// units, lines and line length, and the change notifications.
+#include "WindowTestSupport.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+void emptyClipboard()
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+// Counts the text box's notifications of a change that reach the window.
+class ChangeCounter
+{
+public:
+    ChangeCounter(HWND form, HWND memo)
+        : m_form(form)
+        , m_memo(memo)
+    {
+        SetWindowSubclass(form, &ChangeCounter::procedure, Id, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~ChangeCounter() { RemoveWindowSubclass(m_form, &ChangeCounter::procedure, Id); }
+    ChangeCounter(const ChangeCounter &) = delete;
+    ChangeCounter &operator=(const ChangeCounter &) = delete;
+
+    int count = 0;
+
+private:
+    static constexpr UINT_PTR Id = 78;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        auto &counter = *reinterpret_cast<ChangeCounter *>(self);
+        if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == counter.m_memo)
+            ++counter.count;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_form;
+    HWND m_memo;
+};
+
+// `count` lines of `width` letters each, CR LF between them.
+std::u16string linesOf(std::size_t width, std::size_t count)
+{
+    std::u16string text;
+    text.reserve((width + 2) * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += u"\r\n";
+        text.append(width, u'x');
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_CASE("Tab runs text box, speed slider, position slider; in the text box it is typed")
+{
+    Window window;
+    SetFocus(window[ControlId::tbSpeed]);
+    pressKey(*window.form, window[ControlId::tbSpeed], VK_TAB);
+    CHECK(GetFocus() == window[ControlId::tbM]);
+    pressKey(*window.form, window[ControlId::tbM], VK_TAB);
+    CHECK(GetFocus() == window[ControlId::m1]);
+    pressKey(*window.form, window[ControlId::m1], VK_TAB);
+    CHECK(GetFocus() == window[ControlId::m1]);
+    CHECK(window.memoText() == u"\t");
+
+    pressKey(*window.form, window[ControlId::m1], VK_TAB, {VK_CONTROL}); // the way out of the text box
+    CHECK(GetFocus() == window[ControlId::tbSpeed]);
+    CHECK(window.memoText() == u"\t");
+
+    SetFocus(window[ControlId::tbM]);
+    pressKey(*window.form, window[ControlId::tbM], VK_TAB, {VK_SHIFT});
+    CHECK(GetFocus() == window[ControlId::tbSpeed]);
+}
+
+TEST_CASE("Enter, Shift+Enter and Ctrl+Enter in the text box each break the line with CR LF")
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<UINT> held;
+    };
+    const Row rows[] = {{"Enter", {}}, {"Shift+Enter", {VK_SHIFT}}, {"Ctrl+Enter", {VK_CONTROL}}};
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            SetFocus(text);
+            typeCharacters(*window.form, text, u"ab");
+            pressKey(*window.form, text, VK_RETURN, row.held);
+            typeCharacters(*window.form, text, u"c");
+            CHECK(window.memoText() == u"ab\r\nc");
+            CHECK(window.ui().m1.Text() == u"ab\r\nc");
+            CHECK(window.maximum(ControlId::tbM) == 5); // the line break counts 2
+            CHECK(IsWindow(window.form->handle()));
+        }
+    }
+}
+
+TEST_CASE("Escape in the text box leaves the window open")
+{
+    Window window;
+    SetFocus(window[ControlId::m1]);
+    pressKey(*window.form, window[ControlId::m1], VK_ESCAPE);
+    CHECK(IsWindowVisible(window.form->handle()));
+    CHECK(window.ui().m1.textLength() == 0);
+}
+
+TEST_CASE("the text box wraps its lines at its width")
+{
+    Window window;
+    std::u16string line;
+    for (int i = 0; i < 60; ++i)
+        line += u"wrapping ";
+    window.typeText(line);
+    CHECK(SendMessageW(window[ControlId::m1], EM_GETLINECOUNT, 0, 0) > 1);
+    CHECK(window.memoText() == line); // wrapping adds no line breaks to the text
+}
+
+// On bounds small enough to reach by hand: 40 code units, 4 lines, 10 code units a line.
+TEST_CASE("typing and pasting stop at the text box's bounds of code units, lines and line length")
+{
+    const TextCapacity small{40, 4, 10};
+    constexpr DWORD AtEnd = ~DWORD{0};
+    const std::u16string full = linesOf(10, 3) + u"\r\nxxxx"; // 40 code units
+    std::u16string fullFromZ = full;
+    fullFromZ[0] = u'z';
+    struct Row
+    {
+        const char *name;
+        std::u16string text;
+        DWORD start, end; // the selection; AtEnd for the end of the text
+        std::u16string pasted;
+        std::u16string typed; // keys: CR for Enter
+        std::u16string after;
+    };
+    const Row rows[] = {
+        {"a paste stops at the code units", u"", 0, 0, linesOf(10, 4), u"", full},
+        {"a paste stops at the lines", u"", 0, 0, linesOf(1, 6), u"", linesOf(1, 4)},
+        {"a paste stops at a line's length", u"ab", 1, 1, std::u16string(15, u'y'), u"", u"ayyyyyyyyb"},
+        {"a paste in place of a selection has the room of the selection", u"xxxxxxxxxx", 0, 2, u"12345", u"",
+         u"12xxxxxxxx"},
+        {"a paste whose line break leaves the line short goes in whole", u"xxxxxxxxxx", AtEnd, AtEnd, u"\r\nabc", u"",
+         u"xxxxxxxxxx\r\nabc"},
+        {"a letter typed into a full line is left out; Enter and a letter after it go in", u"xxxxxxxxxx", AtEnd, AtEnd,
+         u"", u"z\rz", u"xxxxxxxxxx\r\nz"},
+        {"Enter beyond the lines is left out", linesOf(1, 4), AtEnd, AtEnd, u"", u"\rz", linesOf(1, 4) + u"z"},
+        {"a letter beyond the code units is left out", full, AtEnd, AtEnd, u"", u"z", full},
+        {"a letter in place of a selected one in a full text box goes in", full, 0, 1, u"", u"z", fullFromZ},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            window.ui().m1.setCapacity(small);
+            window.typeText(row.text);
+            SetFocus(text);
+            auto at = [&](DWORD position) { return position == AtEnd ? DWORD(row.text.size()) : position; };
+            SendMessageW(text, EM_SETSEL, at(row.start), at(row.end));
+            if (!row.pasted.empty()) {
+                putOnClipboard(window.form->handle(), row.pasted);
+                SendMessageW(text, WM_PASTE, 0, 0);
+            }
+            for (const char16_t key : row.typed) {
+                if (key == u'\r')
+                    pressKey(*window.form, text, VK_RETURN);
+                else
+                    typeCharacters(*window.form, text, std::u16string(1, key));
+            }
+            CHECK(window.ui().m1.Text() == row.after);
+            CHECK(window.ui().m1.textLength() == row.after.size());
+            if (!row.after.empty())
+                CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.after.size()));
+        }
+    }
+    emptyClipboard();
+}
+
+TEST_CASE("a paste comes in with CR LF line breaks, Shift+Insert too, and notifies the change once")
+{
+    struct Row
+    {
+        const char *name;
+        bool shiftInsert;
+    };
+    for (const Row &row : {Row{"WM_PASTE", false}, Row{"Shift+Insert", true}}) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            ChangeCounter changes(window.form->handle(), text);
+            putOnClipboard(window.form->handle(), u"one\ntwo\rthree\r\n");
+            SetFocus(text);
+            if (row.shiftInsert)
+                pressKey(*window.form, text, VK_INSERT, {VK_SHIFT});
+            else
+                SendMessageW(text, WM_PASTE, 0, 0);
+            CHECK(window.ui().m1.Text() == u"one\r\ntwo\r\nthree\r\n");
+            CHECK(window.maximum(ControlId::tbM) == 17);
+            CHECK(changes.count == 1);
+        }
+    }
+    emptyClipboard();
+}
+
+TEST_CASE("the text box's text is fetched once per change")
+{
+    Window window;
+    window.typeText(u"first");
+    const std::u16string_view before = window.ui().m1.Text();
+    CHECK(window.ui().m1.Text().data() == before.data());
+    typeCharacters(*window.form, window[ControlId::m1], u"!");
+    CHECK(window.ui().m1.Text() == u"!first");
+    CHECK(window.ui().m1.textLength() == 6);
+}
