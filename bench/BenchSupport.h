@@ -120,4 +120,16 @@ inline void waitForScreenWatcher(int speed)
         std::exit(1);
 }
 
+// One run's figures on a line of their own, `look` naming what drew the words; then, where
+// a watcher of the screen runs the benchmark, until it has looked.
+inline void reportPace(const char *look, int speed, int delay, const Pace &pace)
+{
+    std::printf(
+        "%-10s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  first gap %6.2f ms  p50 %7.2f ms  p99 %7.2f ms\n",
+        look, speed, pace.words, pace.effectivePerMinute / speed, delay, pace.firstGap, pace.p50, pace.p99);
+    std::fflush(stdout);
+    if (screenWatched())
+        waitForScreenWatcher(0);
+}
+
 } // namespace Bench

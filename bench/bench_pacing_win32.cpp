@@ -94,13 +94,8 @@ void measure(TForm8 &form, int speed, int words)
     Bench::Pace pace;
     if (!Bench::paceOf(clock.paints, form.playbackState().Delay, pace))
         return;
-    std::printf(
-        "%-6s %5d wpm  words %5zu  effective/set %.5f  delay %3d ms  first gap %6.2f ms  p50 %7.2f ms  p99 %7.2f ms\n",
-        TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, pace.words, pace.effectivePerMinute / speed,
-        form.playbackState().Delay, pace.firstGap, pace.p50, pace.p99);
-    std::fflush(stdout);
-    if (Bench::screenWatched())
-        Bench::waitForScreenWatcher(0);
+    Bench::reportPace(TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, form.playbackState().Delay,
+                      pace);
 }
 
 } // namespace
