@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,24 @@ std::u16string tooltipText(HWND tooltip, HWND tool)
     return fromWide(buffer.data(), wcslen(buffer.data()));
 }
 
+// Runs `check` on a new window in each look, the system's and the skinned, at 96 and at 144
+// dots per inch.
+void inEachLookAndDensity(const std::function<void(Window &, bool skinned, UINT dpi)> &check)
+{
+    for (const bool skinned : {false, true}) {
+        if (skinned)
+            REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
+        for (const UINT dpi : {96u, 144u}) {
+            Window window;
+            if (dpi != 96)
+                changeDpi(window, dpi);
+            check(window, skinned, dpi);
+        }
+        if (skinned)
+            TStyleManager::useSystemStyle();
+    }
+}
+
 } // namespace
 
 TEST_CASE("a word too wide for the word display is shown whole, smaller, in the same face")
@@ -113,62 +132,53 @@ TEST_CASE("a word too wide for the word display is shown whole, smaller, in the 
         {"a web address of 150 characters", u"https://example.org/" + std::u16string(120, u'x') + u"/index.html",
          false},
     };
-    for (const bool skinned : {false, true}) {
-        if (skinned)
-            REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
-        for (const UINT dpi : {96u, 144u}) {
-            Window window;
-            if (dpi != 96)
-                changeDpi(window, dpi);
-            window.slide(ControlId::tbSpeed, 1000);
-            const HWND label = window[ControlId::lWord];
-            const Label &lWord = window.ui().lWord;
-            const LOGFONTW layout = fontOf(label);
-            RECT client;
-            GetClientRect(label, &client);
-            for (const Row &row : rows) {
-                const std::string name = row.name;
-                CAPTURE(name);
-                CAPTURE(skinned);
-                CAPTURE(dpi);
-                window.typeText(row.word);
-                window.click(ControlId::SpeedButton1);
-                REQUIRE(narrow(textOf(label)) == narrow(row.word));
+    inEachLookAndDensity([&](Window &window, bool skinned, UINT dpi) {
+        window.slide(ControlId::tbSpeed, 1000);
+        const HWND label = window[ControlId::lWord];
+        const Label &lWord = window.ui().lWord;
+        const LOGFONTW layout = fontOf(label);
+        RECT client;
+        GetClientRect(label, &client);
+        for (const Row &row : rows) {
+            const std::string name = row.name;
+            CAPTURE(name);
+            CAPTURE(skinned);
+            CAPTURE(dpi);
+            window.typeText(row.word);
+            window.click(ControlId::SpeedButton1);
+            REQUIRE(narrow(textOf(label)) == narrow(row.word));
 
-                LOGFONTW shown{};
-                GetObjectW(lWord.shownFont(), sizeof shown, &shown);
-                CHECK(std::wstring(shown.lfFaceName) == layout.lfFaceName);
-                CHECK(shown.lfCharSet == layout.lfCharSet);
-                const auto layoutFont = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-                if (extentOf(label, layoutFont, row.word).cx <= client.right)
-                    CHECK(shown.lfHeight == layout.lfHeight);
-                CHECK(-shown.lfHeight >= CaptionFit::leastHeight(-layout.lfHeight));
-                const std::vector<std::u16string> lines = lWord.shownLines();
-                REQUIRE(!lines.empty());
-                CHECK(lines.size() <= 2);
-                std::u16string joined;
-                for (const std::u16string &line : lines) {
-                    joined += line;
-                    CHECK(extentOf(label, lWord.shownFont(), line).cx <= client.right);
-                }
-                if (row.whole)
-                    CHECK(narrow(joined) == narrow(row.word));
-                else
-                    CHECK(joined.back() == CaptionFit::EndMark);
-                CHECK(LONG(lines.size()) * extentOf(label, lWord.shownFont(), u"x").cy <= client.bottom);
-
-                // On the screen no letter reaches the label's edge: nothing is cut off.
-                const RECT ink = inkOf(pictureOf(label));
-                CHECK(ink.right > ink.left);
-                CHECK(ink.left >= 1);
-                CHECK(ink.top >= 1);
-                CHECK(ink.right <= client.right - 1);
-                CHECK(ink.bottom <= client.bottom - 1);
+            LOGFONTW shown{};
+            GetObjectW(lWord.shownFont(), sizeof shown, &shown);
+            CHECK(std::wstring(shown.lfFaceName) == layout.lfFaceName);
+            CHECK(shown.lfCharSet == layout.lfCharSet);
+            const auto layoutFont = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+            if (extentOf(label, layoutFont, row.word).cx <= client.right)
+                CHECK(shown.lfHeight == layout.lfHeight);
+            CHECK(-shown.lfHeight >= CaptionFit::leastHeight(-layout.lfHeight));
+            const std::vector<std::u16string> lines = lWord.shownLines();
+            REQUIRE(!lines.empty());
+            CHECK(lines.size() <= 2);
+            std::u16string joined;
+            for (const std::u16string &line : lines) {
+                joined += line;
+                CHECK(extentOf(label, lWord.shownFont(), line).cx <= client.right);
             }
+            if (row.whole)
+                CHECK(narrow(joined) == narrow(row.word));
+            else
+                CHECK(joined.back() == CaptionFit::EndMark);
+            CHECK(LONG(lines.size()) * extentOf(label, lWord.shownFont(), u"x").cy <= client.bottom);
+
+            // On the screen no letter reaches the label's edge: nothing is cut off.
+            const RECT ink = inkOf(pictureOf(label));
+            CHECK(ink.right > ink.left);
+            CHECK(ink.left >= 1);
+            CHECK(ink.top >= 1);
+            CHECK(ink.right <= client.right - 1);
+            CHECK(ink.bottom <= client.bottom - 1);
         }
-        if (skinned)
-            TStyleManager::useSystemStyle();
-    }
+    });
 }
 
 TEST_CASE("the status bar shows the file name of a path too long for it, and keeps the whole text")
@@ -188,42 +198,33 @@ TEST_CASE("the status bar shows the file name of a path too long for it, and kee
          u"DokumentC:\\texts\\line one\u00B6line two.txt"},
         {"CR LF in a long folder", u"Dokument" + folder + u"notes\r\n\\text.txt", u"\u2026\\text.txt"},
     };
-    for (const bool skinned : {false, true}) {
-        if (skinned)
-            REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
-        for (const UINT dpi : {96u, 144u}) {
-            Window window;
-            if (dpi != 96)
-                changeDpi(window, dpi);
-            StatusBar &sb1 = window.ui().sb1;
-            const HWND bar = window[ControlId::sb1];
-            for (const Row &row : rows) {
-                const std::string name = row.name;
-                CAPTURE(name);
-                CAPTURE(skinned);
-                CAPTURE(dpi);
-                sb1.setSimpleText(row.text);
-                CHECK(narrow(sb1.SimpleText()) == narrow(row.text));
-                // Assistive tools read the control's own text, which is all of it.
-                CHECK(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) == row.text.size());
+    inEachLookAndDensity([&](Window &window, bool skinned, UINT dpi) {
+        StatusBar &sb1 = window.ui().sb1;
+        const HWND bar = window[ControlId::sb1];
+        for (const Row &row : rows) {
+            const std::string name = row.name;
+            CAPTURE(name);
+            CAPTURE(skinned);
+            CAPTURE(dpi);
+            sb1.setSimpleText(row.text);
+            CHECK(narrow(sb1.SimpleText()) == narrow(row.text));
+            // Assistive tools read the control's own text, which is all of it.
+            CHECK(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) == row.text.size());
 
-                const std::u16string &shown = sb1.shownText();
-                CHECK(shown.rfind(u"Dokument", 0) == 0);
-                CHECK(shown.size() >= row.shownEnd.size());
-                CHECK(narrow(shown.substr(shown.size() - std::min(shown.size(), row.shownEnd.size())))
-                      == narrow(row.shownEnd));
-                CHECK(shown.find_first_of(u"\r\n") == std::u16string::npos);
-                const RECT text = sb1.textRect();
-                const auto font = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
-                CHECK(extentOf(bar, font, shown).cx <= text.right - text.left);
+            const std::u16string &shown = sb1.shownText();
+            CHECK(shown.rfind(u"Dokument", 0) == 0);
+            CHECK(shown.size() >= row.shownEnd.size());
+            CHECK(narrow(shown.substr(shown.size() - std::min(shown.size(), row.shownEnd.size())))
+                  == narrow(row.shownEnd));
+            CHECK(shown.find_first_of(u"\r\n") == std::u16string::npos);
+            const RECT text = sb1.textRect();
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
+            CHECK(extentOf(bar, font, shown).cx <= text.right - text.left);
 
-                const std::u16string marked = ElidedText::markLineBreaks(row.text);
-                CHECK(narrow(tooltipText(sb1.tooltip(), bar)) == narrow(shown == marked ? std::u16string() : marked));
-            }
+            const std::u16string marked = ElidedText::markLineBreaks(row.text);
+            CHECK(narrow(tooltipText(sb1.tooltip(), bar)) == narrow(shown == marked ? std::u16string() : marked));
         }
-        if (skinned)
-            TStyleManager::useSystemStyle();
-    }
+    });
 }
 
 TEST_CASE("every text is whole at 96, 120, 144 and 192 dots per inch")
