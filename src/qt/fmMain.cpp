@@ -49,6 +49,9 @@ TForm8::TForm8(QWidget *parent)
     setAutoFillBackground(true);
     setFont(pixelFont(QStringLiteral("Tahoma"), 11));
     ui->lWord->setFont(pixelFont(QStringLiteral("Times New Roman"), 48));
+    // The window opens with the focus where typing and pasting go, the first of the tab order.
+    // Left to itself, Qt would give it to the first control made that takes it: tbM.
+    ui->m1->setFocus();
 
     openDialog = new OpenDialog(this);
     bind({ui->tbM, ui->tbSpeed, ui->lWord, ui->lWPM, ui->m1, ui->sb1, openDialog});

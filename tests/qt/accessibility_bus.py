@@ -1,19 +1,22 @@
 """The main window as a screen reader meets it on the accessibility bus: one frame, "Zorvane",
-that answers while it plays.
+whose text box is named by its label and takes what is typed at once, and that answers while
+it plays.
 
 Usage: accessibility_bus.py PROGRAM
 
 Starts an X server and a D-Bus session of its own and runs itself again inside them, where it
 starts the program with its accessibility always on and asks the bus for the program's top-level
-objects. Then it plays a text at 200 words per minute as a screen reader would, through the bus:
-it fills the text box, presses Play, asks the word display for its word and its place over and
-over while the words go by (printing how long each answer took), and presses Pause.
+objects. It looks for the text box by its label, asks what labels it and types into the window
+through the X server. Then it plays a text at 200 words per minute as a screen reader would,
+through the bus: it fills the text box, presses Play, asks the word display for its word and its
+place over and over while the words go by (printing how long each answer took), and presses Pause.
 
-Exits 0 when the window is a frame named "Zorvane", the Press of Play returns while the words are
-still going by, the questions are answered within half a word's time (the median: the bound holds
-on a slow machine, and without the answers in the wait they take most of a word) and Pause stops
-the words; 1 when not; 77 (skipped) where Xvfb, D-Bus, the accessibility bus or pyatspi is not to
-be had.
+Exits 0 when the window is a frame named "Zorvane", its text box is named and labelled by the
+label "Load or paste your text here" and gets the letters typed at once, the Press of Play returns
+while the words are still going by, the questions are answered within half a word's time (the
+median: the bound holds on a slow machine, and without the answers in the wait they take most of
+a word) and Pause stops the words; 1 when not; 77 (skipped) where Xvfb, D-Bus, the accessibility
+bus or pyatspi is not to be had.
 """
 
 import importlib.util
@@ -54,6 +57,8 @@ def outside(program):
     return SKIP
 
 
+# The label above the text box, which names it.
+TEXT_LABEL = "Load or paste your text here"
 # At 200 words per minute each word shows for 300 ms.
 WORD_SECONDS = 0.3
 WORDS = " ".join(f"word{number:03d}" for number in range(1, 201))
@@ -87,6 +92,38 @@ def control(window, role, name=None, description=None):
     return found
 
 
+def within(seconds, condition):
+    """Whether the condition holds before the seconds are over, asked every 50 ms."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def text_box_answers(window):
+    """The text box as the window opens: its name, its label and the first keys typed; the
+    failures found, as sentences."""
+    import pyatspi
+
+    box = control(window, "text", TEXT_LABEL)
+    failures = []
+    labels = [(relation.getTarget(index).getRoleName(), relation.getTarget(index).name)
+              for relation in box.getRelationSet() if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for index in range(relation.getNTargets())]
+    if labels != [("label", TEXT_LABEL)]:
+        failures.append(f"the text box is labelled by {labels}, not by its label")
+    # Key presses of the X server, which go where the window's keyboard focus is. (With no
+    # window manager the window is never made active, and so no control has the focused state.)
+    for letter in "abc":
+        pyatspi.Registry.generateKeyboardEvent(ord(letter), None, pyatspi.KEY_SYM)
+    if not within(10, lambda: box.queryText().getText(0, -1) == "abc"):
+        failures.append(f"the letters typed did not go into the text box: it holds "
+                        f"{box.queryText().getText(0, -1)!r}")
+    return failures
+
+
 def press(button):
     """Runs the button's Press action; the seconds the call took."""
     action = button.queryAction()
@@ -107,7 +144,7 @@ def playback_answers(window):
     import pyatspi
 
     word = control(window, "label", description="The word being read")
-    box = control(window, "text", "Text")
+    box = control(window, "text", TEXT_LABEL)
     box.queryEditableText().setTextContents(WORDS)
     if box.queryText().getText(0, -1) != WORDS:
         return ["the text box does not read back the text set on the bus"]
@@ -188,7 +225,8 @@ def inside(program):
         try:
             application = program_on_bus(program_process, 30)
             objects = None if application is None else [(child.getRoleName(), child.name) for child in application]
-            failures = [] if objects != [("frame", "Zorvane")] else playback_answers(application[0])
+            failures = [] if objects != [("frame", "Zorvane")] else (text_box_answers(application[0])
+                                                                      + playback_answers(application[0]))
         finally:
             program_process.terminate()
             try:

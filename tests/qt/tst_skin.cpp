@@ -160,6 +160,9 @@ void TestSkin::textIsReadable()
     if (auto edit = qobject_cast<QPlainTextEdit *>(widget)) {
         text = edit->palette().color(QPalette::Text);
         edit->clear();
+        // The box has the focus when the window opens, and its cursor is drawn in the text's
+        // colour: it is no part of the ground.
+        edit->clearFocus();
         area = QRect(edit->viewport()->mapTo(window.get(), QPoint(0, 0)), edit->viewport()->size());
     } else if (auto button = qobject_cast<QToolButton *>(widget)) {
         text = button->palette().color(QPalette::ButtonText);

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDBusVirtualObject>
 #include <QPushButton>
 #include <QScreen>
@@ -147,6 +148,9 @@ private slots:
     void speedChangeSetsDelayAndLabel();
     void commandsAndTheirButtons_data();
     void commandsAndTheirButtons();
+    void textBoxIsNamedByItsLabel();
+    void keysAtOnceGoIntoTheTextBox_data();
+    void keysAtOnceGoIntoTheTextBox();
     void tabOrderRunsTextSpeedPosition();
     void firstCharacterSetsTheRange();
     void pastingAShorterTextPullsThePositionDown();
@@ -227,7 +231,7 @@ void TestWindow::controlsStandWhereTheLayoutPutsThem()
     auto control = form()->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
-    QVERIFY(!control->accessibleName().isEmpty() || qobject_cast<QLabel *>(control));
+    QVERIFY(!accessible(control)->text(QAccessible::Name).isEmpty());
 }
 
 void TestWindow::windowIsFixedWithOnlyACloseBox()
@@ -439,6 +443,45 @@ void TestWindow::commandsAndTheirButtons()
     form()->replaceFileChooser(cancelled);
     QTest::mouseClick(speedButton, Qt::LeftButton);
     QCOMPARE(executed.count(), 1);
+}
+
+// A screen reader speaks the text box by the label above it.
+void TestWindow::textBoxIsNamedByItsLabel()
+{
+    showForm();
+    QAccessibleInterface *box = accessible(ui().m1);
+    QCOMPARE(box->text(QAccessible::Name), QString("Load or paste your text here"));
+    const auto labels = box->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.constFirst().first, accessible(ui().Label1));
+}
+
+void TestWindow::keysAtOnceGoIntoTheTextBox_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << QKeySequence(QStringLiteral("A, B, C")) << QString() << "abc";
+    QTest::newRow("a paste") << QKeySequence(QKeySequence::Paste) << "pasted words"
+                             << "pasted words";
+    QTest::newRow("End") << QKeySequence(Qt::Key_End) << QString() << QString();
+    QTest::newRow("Right") << QKeySequence(Qt::Key_Right) << QString() << QString();
+}
+
+// Keys reach the window as the system delivers them, straight after it opens: they go into
+// the text box, and none moves the reading position.
+void TestWindow::keysAtOnceGoIntoTheTextBox()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QApplication::clipboard()->setText(clipboard);
+    showForm();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QTest::keySequence(form()->windowHandle(), keys);
+    QCOMPARE(ui().m1->toPlainText(), text);
+    QCOMPARE(ui().tbM->Position(), 1);
+    QCOMPARE(QApplication::focusWidget(), ui().m1);
 }
 
 void TestWindow::tabOrderRunsTextSpeedPosition()
