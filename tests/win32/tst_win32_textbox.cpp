@@ -1,9 +1,13 @@
-// The text box as the user types and pastes: Tab and Enter, wrapping, the bounds of code
-// units, lines and line length, and the change notifications.
+// The text box as the user types and pastes: where the keys go when the window opens, Tab
+// and Enter, wrapping, the bounds of code units, lines and line length, the change
+// notifications, and the name assistive tools give it.
 #include "WindowTestSupport.h"
+
+#include <oleacc.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -59,7 +63,120 @@ std::u16string linesOf(std::size_t width, std::size_t count)
     return text;
 }
 
+// Key presses as the keyboard makes them, into the system's input: they reach the control
+// that has the focus. A character goes as itself, a virtual key (VK_END) as that key, and
+// keys held (VK_CONTROL) go down before and up after.
+struct Keys
+{
+    std::u16string characters;
+    std::vector<WORD> virtualKeys;
+    std::vector<WORD> held;
+};
+
+void press(const Keys &keys)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD virtualKey, WORD character, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = character;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (const WORD key : keys.held)
+        add(key, 0, 0);
+    for (const WORD key : keys.virtualKeys) {
+        add(key, 0, 0);
+        add(key, 0, KEYEVENTF_KEYUP);
+    }
+    for (const WORD key : keys.held)
+        add(key, 0, KEYEVENTF_KEYUP);
+    for (const char16_t character : keys.characters) {
+        add(0, character, KEYEVENTF_UNICODE);
+        add(0, character, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+    }
+    REQUIRE(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size());
+}
+
+// The system's input reaches the window in its own time: the loop handles it until the text
+// box holds `text`, for five seconds at most.
+bool pumpUntilText(Window &window, std::u16string_view text)
+{
+    for (int waited = 0; waited < 5000; waited += 10) {
+        pump(*window.form);
+        if (window.memoText() == text)
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// The name that assistive tools get for a control, from the system's own accessible object.
+std::u16string accessibleName(HWND control)
+{
+    IAccessible *accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void **>(&accessible))))
+        return u"(no accessible object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT result = accessible->get_accName(self, &name);
+    accessible->Release();
+    std::u16string text = result == S_OK ? fromWide(name, SysStringLen(name)) : u"(no name)";
+    SysFreeString(name);
+    return text;
+}
+
 } // namespace
+
+// Straight after the start, as the program opens its window: what is typed or pasted goes
+// into the text box, and no key moves the reading position.
+TEST_CASE("keys pressed as soon as the window opens go into the text box")
+{
+    struct Row
+    {
+        const char *name;
+        Keys keys;
+        std::u16string clipboard;
+        std::u16string text;
+    };
+    const Row rows[] = {
+        {"letters", {u"abc", {}, {}}, u"", u"abc"},
+        {"a paste", {u"", {'V'}, {VK_CONTROL}}, u"pasted words", u"pasted words"},
+        {"End, then a letter", {u"x", {VK_END}, {}}, u"", u"x"},
+        {"Right, then a letter", {u"x", {VK_RIGHT}, {}}, u"", u"x"},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            putOnClipboard(window.form->handle(), row.clipboard);
+            press(row.keys);
+            CHECK(pumpUntilText(window, row.text));
+            CHECK(narrow(window.memoText()) == narrow(row.text));
+            CHECK(window.position(ControlId::tbM) == 1);
+            CHECK(GetFocus() == window[ControlId::m1]);
+        }
+    }
+    emptyClipboard();
+}
+
+// The system names an edit control after the label just before it; the label must stay
+// there, and the text typed must not become the name.
+TEST_CASE("assistive tools name the text box by its label")
+{
+    REQUIRE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        Window window;
+        CHECK(narrow(accessibleName(window[ControlId::m1])) == "Load or paste your text here");
+        window.typeText(u"some words");
+        CHECK(narrow(accessibleName(window[ControlId::m1])) == "Load or paste your text here");
+    }
+    CoUninitialize();
+}
 
 TEST_CASE("Tab runs text box, speed slider, position slider; in the text box it is typed")
 {
