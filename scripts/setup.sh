@@ -9,9 +9,11 @@
 #                                  tools that check the release files
 set -eu
 
-linux="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev doctest-dev
+# qt6-wayland: Qt's Wayland platform, without which the program does not start on a desktop
+# with no X server; weston: the compositor its suite starts the window on.
+linux="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-wayland libgl-dev doctest-dev
   fonts-liberation fonts-wine xvfb xauth desktop-file-utils appstream
-  dbus-bin dbus-daemon at-spi2-core python3-pyatspi libsm-dev"
+  dbus-bin dbus-daemon at-spi2-core python3-pyatspi libsm-dev weston"
 windows="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 doctest-dev"
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps, which needs file.
 package="dpkg-dev file"
