@@ -36,6 +36,8 @@ same() { # what expected actual
   diff -u "$work/expected" "$work/actual" | sed 's/^/    /' >&2 || true
 }
 field() { dpkg-deb -f "$deb" "$1"; }
+# Whether the package's Depends names a package, with or without a version or alternatives.
+depends_on() { field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -Fxq "$1"; }
 
 echo "== The Debian package $(basename "$deb")"
 [ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
@@ -82,9 +84,13 @@ needed=$(readelf -d "$work/zorvane" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 for library in $needed; do
   package=$(dpkg -S "*/x86_64-linux-gnu/$library" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$package" ] || { fail "no package of this system holds $library"; continue; }
-  printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -Fxq "$package" ||
-    fail "the program needs $library of $package, which Depends does not name"
+  depends_on "$package" || fail "the program needs $library of $package, which Depends does not name"
 done
+# Without Qt's Wayland platform, which Qt looks for only at run time, the program does not
+# start on a desktop with no X server.
+wayland=$(dpkg -S '*/qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | head -n 1 | cut -d: -f1)
+[ -n "$wayland" ] || fail "no package of this system holds Qt's Wayland platform"
+depends_on "$wayland" || fail "Depends does not name $wayland, which holds Qt's Wayland platform"
 
 echo "== lintian"
 # No error and no warning; the remarks it makes beside them are shown.
