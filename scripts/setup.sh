@@ -18,7 +18,7 @@ windows="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps, which needs file.
 package="dpkg-dev file"
 checks="clang clang-format clang-tidy libclang-rt-14-dev wine wine64 xvfb xauth
-  libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrandr2 lintian man-db unzip xdotool"
+  libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrandr2 lintian man-db unzip xdotool x11-utils"
 
 case "${1:-linux}" in
   linux) packages=$linux ;;

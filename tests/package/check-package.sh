@@ -2,7 +2,8 @@
 # Checks the release files that scripts/package.sh leaves in dist/, installing nothing into
 # the machine: the Debian package's files, its fields, lintian's verdict, the desktop entry,
 # metainfo and manual page it carries, its program starting on a virtual X server from the
-# desktop entry's command; and the Windows zip's contents. Part of scripts/test.sh.
+# desktop entry's command, with the entry's window class; and the Windows zip's contents.
+# Part of scripts/test.sh.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$top/build/CMakeCache.txt")
@@ -157,6 +158,13 @@ for _ in $(seq 150); do
 done
 if [ -n "$window" ]; then
   echo "The window \"Zorvane\" is on the screen."
+  # A desktop ties a window to its menu entry and icon by the class in the window's WM_CLASS,
+  # the second of its two strings, as the entry's StartupWMClass names it.
+  startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  window_class=$(DISPLAY=":$(cat "$display_file")" xprop -id "$window" WM_CLASS |
+    sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+  echo "The window's class is \"$window_class\"."
+  same "the window's class (the desktop entry's StartupWMClass)" "$startup_class" "$window_class"
 else
   fail "the program showed no window called Zorvane within 30 s: $(cat "$work/program.log")"
 fi
