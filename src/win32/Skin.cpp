@@ -142,13 +142,13 @@ void thumb(const SkinColours &colours, HDC context, const RECT &rect, bool hot, 
 // The ticks, above or below the thumb or both, as the bar's style has them.
 void ticks(const SkinColours &colours, HDC context, const TrackBar &bar, UINT dpi)
 {
-    const RECT thumb = bar.thumbRect();
+    const RECT thumb = bar.parts().thumbRect();
     const LONG style = GetWindowLongW(bar.handle(), GWL_STYLE);
     const bool above = (style & TBS_TOP) || (style & TBS_BOTH);
     const bool below = !(style & TBS_TOP) || (style & TBS_BOTH);
     const int gap = Dpi::scaled(1, dpi), length = Dpi::scaled(3, dpi), width = std::max(1, Dpi::scaled(1, dpi));
     const GdiHandle<HBRUSH> brush(CreateSolidBrush(colours.tick));
-    for (const int x : bar.tickPlaces()) {
+    for (const int x : bar.parts().tickPlaces()) {
         if (above) {
             const RECT mark{x, thumb.top - gap - length, x + width, thumb.top - gap};
             FillRect(context, &mark, brush.get());
@@ -199,8 +199,8 @@ void Skin::attach(WordLabel &word, StatusBar &status, TrackBar &position, TrackB
     m_status = &status;
     if (m_colours == nullptr)
         return;
-    position.setCustomDrawn(true);
-    speed.setCustomDrawn(true);
+    position.parts().setCustomDrawn(true);
+    speed.parts().setCustomDrawn(true);
     status.setPainter([this](HWND, HDC context) { paintStatusBar(context); });
     for (const HWND tip :
          {reinterpret_cast<HWND>(SendMessageW(speed.handle(), TBM_GETTOOLTIPS, 0, 0)), status.tooltip()}) {
@@ -273,7 +273,7 @@ LRESULT Skin::drawButton(const NMCUSTOMDRAW &draw, HIMAGELIST glyph) const
     return CDRF_SKIPDEFAULT;
 }
 
-// Each part where the bar's values put it, not where the control has it (TrackBar.h).
+// Each part where the bar's values put it, not where the control has it (TrackBarParts.h).
 LRESULT Skin::drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const
 {
     if (m_colours == nullptr)
@@ -284,7 +284,7 @@ LRESULT Skin::drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const
         return CDRF_DODEFAULT;
     switch (draw.dwItemSpec) {
     case TBCD_CHANNEL: {
-        const RECT thumb = bar.thumbRect();
+        const RECT thumb = bar.parts().thumbRect();
         RECT done = draw.rc, rest = draw.rc;
         done.right = rest.left = std::clamp((thumb.left + thumb.right) / 2, draw.rc.left, draw.rc.right);
         channel(draw.hdc, rest, m_colours->channel.rest, m_dpi);
@@ -293,7 +293,7 @@ LRESULT Skin::drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const
         return CDRF_SKIPDEFAULT;
     }
     case TBCD_THUMB:
-        thumb(*m_colours, draw.hdc, bar.thumbRect(), bar.thumbHot(), GetFocus() == bar.handle(), m_dpi);
+        thumb(*m_colours, draw.hdc, bar.parts().thumbRect(), bar.parts().thumbHot(), GetFocus() == bar.handle(), m_dpi);
         return CDRF_SKIPDEFAULT;
     case TBCD_TICS:
         ticks(*m_colours, draw.hdc, bar, m_dpi);

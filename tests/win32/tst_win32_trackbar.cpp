@@ -411,12 +411,12 @@ TEST_CASE("the skinned speed bar's thumb follows the mouse, its speed in a tip u
     const int from = std::lround(places.of(200)), to = std::lround(places.of(600));
     // The thumb is lit under the mouse and while it is dragged.
     SendMessageW(bar.handle(), WM_MOUSEMOVE, 0, MAKELPARAM(from, row));
-    CHECK(bar.thumbHot());
+    CHECK(bar.parts().thumbHot());
     SendMessageW(bar.handle(), WM_MOUSELEAVE, 0, 0);
-    CHECK_FALSE(bar.thumbHot());
+    CHECK_FALSE(bar.parts().thumbHot());
 
     mouseAt(bar.handle(), WM_LBUTTONDOWN, from, row);
-    CHECK(bar.thumbHot());
+    CHECK(bar.parts().thumbHot());
     CHECK(IsWindowVisible(tip));
     mouseAt(bar.handle(), WM_MOUSEMOVE, to, row);
     const int speed = bar.Position();
@@ -433,7 +433,7 @@ TEST_CASE("the skinned speed bar's thumb follows the mouse, its speed in a tip u
     CHECK(std::abs(*thumb - to) <= 1);
 
     mouseAt(bar.handle(), WM_LBUTTONUP, to, row);
-    CHECK_FALSE(bar.thumbHot());
+    CHECK_FALSE(bar.parts().thumbHot());
     CHECK_FALSE(IsWindowVisible(tip));
     CHECK(bar.Position() == speed);
     CHECK(GetCapture() == nullptr);

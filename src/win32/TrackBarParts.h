@@ -1,0 +1,96 @@
+#pragma once
+
+// Win32 only: a skinned track bar's parts where its values put them, and the mouse and the
+// position tip that go by them.
+
+#include "Controls.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <vector>
+
+// Where the window paints a bar's parts itself (custom drawn, in its skin), they stand where
+// the bar's own values put them: the control may work its places out in 32-bit products,
+// which overflow once the range times the channel's width passes 2^31 (a text of some 4
+// million code units on the position bar), and keep its tick interval in 16 bits. So the
+// thumb, the ticks, the mouse and the repaints of a custom-drawn bar all go by the places
+// worked out here, in 64 bits, from the range, the position and the whole tick interval.
+// The user's moves reach the control's parent as the control's own do (WM_HSCROLL).
+class TrackBarParts
+{
+public:
+    // `values` is the bar whose control these are the parts of.
+    explicit TrackBarParts(const TrackBarControl &values)
+        : m_values(values)
+    {
+    }
+    TrackBarParts(const TrackBarParts &) = delete;
+    TrackBarParts &operator=(const TrackBarParts &) = delete;
+
+    void attach(HWND window);
+
+    // From now on the window paints the channel, the ticks and the thumb (NM_CUSTOMDRAW)
+    // at the places below, and the bar takes the mouse by them.
+    void setCustomDrawn(bool on);
+    bool customDrawn() const { return m_customDrawn; }
+    // The thumb where the position puts it, in client pixels.
+    RECT thumbRect() const;
+    // The columns of the ticks: one at each end of the range and one every tick interval.
+    std::vector<int> tickPlaces() const;
+    // Under the mouse or dragged.
+    bool thumbHot() const { return m_dragging || m_hovered; }
+
+    // After the position changed: repaints what the move changed on a custom-drawn bar.
+    void repaintMovedThumb();
+
+    bool onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
+
+private:
+    // The values, and what the control tells right whatever its range: its channel, and its
+    // thumb's size.
+    struct Track
+    {
+        int minimum, maximum, position;
+        RECT channel;
+        RECT thumb; // its top, bottom and width; its left comes from the position
+        int thumbWidth() const { return thumb.right - thumb.left; }
+        // How far the thumb travels from one end of the range to the other.
+        int travel() const { return channel.right - channel.left - thumbWidth(); }
+        long long offsetOf(long long value) const;
+        // The thumb's middle column for a value.
+        int middleOf(long long value) const;
+        int positionAt(int place) const;
+    };
+
+    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    Track track() const;
+
+    void repaintThumb();
+    void moveFor(int position, WORD scrollCode);
+    void tellParent(WORD scrollCode) const;
+
+    void press(POINT point);
+    void dragTo(POINT point);
+    void release();
+    void endMouse();
+    int pageDirectionTo(POINT point) const;
+    void page();
+    void pageAgain();
+    void setHovered(bool hovered);
+    bool positionTip(HWND &tip, TTTOOLINFOW &tool) const;
+    void showPositionTip(bool shown);
+    void placePositionTip();
+
+    const TrackBarControl &m_values;
+    HWND m_window = nullptr;
+    bool m_customDrawn = false;
+    // Where the thumb stood at the last paint, which is what the screen shows.
+    RECT m_paintedThumb{};
+    bool m_dragging = false;
+    int m_grab = 0;          // from the thumb's middle to where it was taken
+    int m_pageDirection = 0; // -1 or 1 while the button is held on the track
+    POINT m_pagePoint{};
+    bool m_hovered = false;
+};
