@@ -1,19 +1,14 @@
 #pragma once
 
-// What the benchmarks share: their prose, settings kept in memory, and the pacing
-// benchmarks' figures and their talk with bench/screen_pacing.py, which times the words as
-// they reach the screen.
-
-#include "SettingsKey.h"
+// What the benchmarks share: their prose, and the pacing benchmarks' figures and their talk
+// with bench/screen_pacing.py, which times the words as they reach the screen.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,22 +34,6 @@ inline std::u16string prose(std::size_t units)
     text.resize(units);
     return text;
 }
-
-// Settings that stay in memory: the benchmarks leave the user's own alone.
-struct MemoryKey : SettingsKey
-{
-    std::map<std::u16string, std::int32_t> values;
-    bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override {}
-    std::int32_t ReadInteger(std::u16string_view name) override
-    {
-        const auto value = values.find(std::u16string(name));
-        if (value == values.end())
-            throw getDataFailure(name);
-        return value->second;
-    }
-    void WriteInteger(std::u16string_view name, std::int32_t value) override { values[std::u16string(name)] = value; }
-};
 
 inline double milliseconds(Clock::duration duration)
 {

@@ -23,6 +23,7 @@
 #include "Application.h"
 #include "BenchSupport.h"
 #include "Failure.h"
+#include "MemorySettingsKey.h"
 #include "Strings.h"
 #include "StyleManager.h"
 #include "TextDecoding.h"
@@ -133,7 +134,7 @@ int measure(const std::wstring &path, const std::string &name, const TextCapacit
     InitCommonControlsEx(&controls);
     Application::setTitle(u"Zorvane");
     TStyleManager::TrySetStyle(u"Smokey Quartz Kamri");
-    Bench::MemoryKey settings;
+    MemorySettingsKey settings; // the benchmark leaves the user's own alone
     TForm8 form(&settings);
     form.Show();
     form.messageLoop().processMessages();

@@ -11,6 +11,7 @@
 // which times the words as they reach the screen.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "MemorySettingsKey.h"
 #include "StyleManager.h"
 #include "fmMain.h"
 
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
     if (speeds.empty())
         speeds = {1000, 200};
 
-    Bench::MemoryKey settings;
+    MemorySettingsKey settings; // the benchmark leaves the user's own alone
     TForm8 form(&settings);
     form.Show();
     form.messageLoop().processMessages();

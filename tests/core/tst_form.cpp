@@ -2,8 +2,8 @@
 #include "ErrorReport.h"
 #include "Failure.h"
 #include "FakeControls.h"
-#include "FakeSettingsKey.h"
 #include "MainForm.h"
+#include "MemorySettingsKey.h"
 #include "TextDecoding.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ struct Window
 
     FakeTextFiles files;
     TextDecoding::Windows1252 ansi;
-    FakeSettingsKey registry;
+    MemorySettingsKey registry;
     FakeErrorReport errors;
     FakeMessageLoop loop;
     FakeWindow window;

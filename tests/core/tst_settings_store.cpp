@@ -1,6 +1,6 @@
 #include "CoreTest.h"
 #include "Failure.h"
-#include "FakeSettingsKey.h"
+#include "MemorySettingsKey.h"
 #include "SettingsKey.h"
 #include "SettingsStore.h"
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 using Calls = std::vector<std::u16string>;
-using Read = FakeSettingsKey::ReadFailure;
+using Read = MemorySettingsKey::ReadFailure;
 
 namespace {
 
@@ -29,44 +29,44 @@ TEST_SUITE("SettingsStore")
         struct Row
         {
             const char *name;
-            std::function<void(FakeSettingsKey &)> script;
+            std::function<void(MemorySettingsKey &)> script;
             std::optional<std::int32_t> speed;
             std::optional<std::int32_t> position;
             Calls calls;
         };
         const Row rows[] = {
             {"both values",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
              },
              480,
              40,
              {Open, ReadSpeed, ReadPosition, Close}},
             {"values come as stored: the sliders clamp them",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 5000}, {u"Position", -7}};
              },
              5000,
              -7,
              {Open, ReadSpeed, ReadPosition, Close}},
             {"no key, and none can be created",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.openFails = true;
              },
              std::nullopt,
              std::nullopt,
              {Open, Close}},
-            {"an empty key", [](FakeSettingsKey &) {}, std::nullopt, std::nullopt, {Open, ReadSpeed, Close}},
+            {"an empty key", [](MemorySettingsKey &) {}, std::nullopt, std::nullopt, {Open, ReadSpeed, Close}},
             {"Position alone is not read without a Speed",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Position", 40}};
              },
              std::nullopt,
              std::nullopt,
              {Open, ReadSpeed, Close}},
             {"Speed of the wrong type",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Position", 40}};
                  key.readFailures = {{u"Speed", Read::WrongType}};
              },
@@ -74,7 +74,7 @@ TEST_SUITE("SettingsStore")
              std::nullopt,
              {Open, ReadSpeed, Close}},
             {"Speed unread for want of memory",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.readFailures = {{u"Speed", Read::OutOfMemory}};
              },
@@ -82,14 +82,14 @@ TEST_SUITE("SettingsStore")
              std::nullopt,
              {Open, ReadSpeed, Close}},
             {"Position missing",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 480}};
              },
              480,
              std::nullopt,
              {Open, ReadSpeed, ReadPosition, Close}},
             {"Position of the wrong type",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.readFailures = {{u"Position", Read::WrongType}};
              },
@@ -97,7 +97,7 @@ TEST_SUITE("SettingsStore")
              std::nullopt,
              {Open, ReadSpeed, ReadPosition, Close}},
             {"Position unread for want of memory",
-             [](FakeSettingsKey &key) {
+             [](MemorySettingsKey &key) {
                  key.values = {{u"Speed", 480}, {u"Position", 40}};
                  key.readFailures = {{u"Position", Read::OutOfMemory}};
              },
@@ -108,7 +108,7 @@ TEST_SUITE("SettingsStore")
         for (const Row &row : rows) {
             SUBCASE(row.name)
             {
-                FakeSettingsKey key;
+                MemorySettingsKey key;
                 row.script(key);
                 const SettingsStore::Stored stored = SettingsStore::restore(key);
 
@@ -125,7 +125,7 @@ TEST_SUITE("SettingsStore")
         struct Row
         {
             const char *name;
-            std::function<void(FakeSettingsKey &)> script;
+            std::function<void(MemorySettingsKey &)> script;
             std::optional<std::u16string> failure;
             Calls calls;
             std::int32_t speedAfter;
@@ -133,27 +133,27 @@ TEST_SUITE("SettingsStore")
         };
         const Calls bothWritten = {Open, u"WriteInteger Speed 700", u"WriteInteger Position 321", Close};
         const Row rows[] = {
-            {"both written", [](FakeSettingsKey &) {}, std::nullopt, bothWritten, 700, 321},
+            {"both written", [](MemorySettingsKey &) {}, std::nullopt, bothWritten, 700, 321},
             // The key's failure to open shows up at the first write.
             {"no key, and none can be created",
-             [](FakeSettingsKey &key) { key.openFails = true; },
+             [](MemorySettingsKey &key) { key.openFails = true; },
              u"Failed to set data for 'Speed'",
              {Open, u"WriteInteger Speed 700", Close},
              200,
              1},
             {"Speed cannot be written",
-             [](FakeSettingsKey &key) { key.writeFailures = {u"Speed"}; },
+             [](MemorySettingsKey &key) { key.writeFailures = {u"Speed"}; },
              u"Failed to set data for 'Speed'",
              {Open, u"WriteInteger Speed 700", Close},
              200,
              1},
-            {"only Position cannot be written", [](FakeSettingsKey &key) { key.writeFailures = {u"Position"}; },
+            {"only Position cannot be written", [](MemorySettingsKey &key) { key.writeFailures = {u"Position"}; },
              u"Failed to set data for 'Position'", bothWritten, 700, 1},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)
             {
-                FakeSettingsKey key;
+                MemorySettingsKey key;
                 key.values = {{u"Speed", 200}, {u"Position", 1}};
                 row.script(key);
                 const auto failure = CoreTest::messageThrown<Failure>([&] { SettingsStore::save(key, 700, 321); });
@@ -169,7 +169,7 @@ TEST_SUITE("SettingsStore")
 
     TEST_CASE("a saved pair comes back")
     {
-        FakeSettingsKey key;
+        MemorySettingsKey key;
         SettingsStore::save(key, 960, 5000);
         const SettingsStore::Stored stored = SettingsStore::restore(key);
         CHECK(stored.speed == 960);

@@ -1,13 +1,14 @@
 #pragma once
 
 // What the window suites share: the program's start-up and its loop run by hand; the window
-// shown on a scripted registry key, its error report recorded; a scripted file chooser; a
+// shown on a settings key in memory, its error report recorded; a scripted file chooser; a
 // watcher of the words the word display paints; another program's thread that sends the
 // window messages; keys, characters and the clipboard as the user gives them; temporary
 // files; and pictures of controls.
 
 #include "Application.h"
 #include "Dpi.h"
+#include "MemorySettingsKey.h"
 #include "Strings.h"
 #include "Unicode.h"
 #include "fmMain.h"
@@ -88,31 +89,6 @@ inline std::optional<WPARAM> takeQuit()
         return message.wParam;
     return std::nullopt;
 }
-
-// The registry key, scripted: values in memory, every write counted, writes that fail.
-struct ScriptedKey : SettingsKey
-{
-    std::map<std::u16string, std::int32_t> values;
-    int writes = 0;
-    bool failWrites = false;
-
-    bool OpenKey(std::u16string_view, bool) override { return true; }
-    void CloseKey() override {}
-    std::int32_t ReadInteger(std::u16string_view name) override
-    {
-        const auto value = values.find(std::u16string(name));
-        if (value == values.end())
-            throw getDataFailure(name);
-        return value->second;
-    }
-    void WriteInteger(std::u16string_view name, std::int32_t value) override
-    {
-        if (failWrites)
-            throw setDataFailure(name);
-        values[std::u16string(name)] = value;
-        ++writes;
-    }
-};
 
 // Stands in for the error report's modal box while it lives.
 struct BoxRecorder
@@ -271,10 +247,10 @@ private:
     std::vector<Answer> m_answers;
 };
 
-// A shown window on a scripted registry key, made afresh for each test.
+// A shown window on a settings key in memory, made afresh for each test.
 struct Window
 {
-    ScriptedKey key;
+    MemorySettingsKey key;
     BoxRecorder reports;
     std::unique_ptr<TForm8> form;
 

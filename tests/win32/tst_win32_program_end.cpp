@@ -16,12 +16,12 @@ TEST_CASE("a close during playback ends it after the word on display, saves once
     window.click(ControlId::SpeedButton1);
 
     CHECK(watcher.painted == std::vector<std::string>{"one", "two"});
-    CHECK(window.key.writes == 2);              // Speed and Position, once
-    CHECK(window.key.values[u"Position"] == 8); // the space after two
+    CHECK(window.key.callsOf(u"WriteInteger") == 2); // Speed and Position, once
+    CHECK(window.key.values[u"Position"] == 8);      // the space after two
     CHECK(window.key.values[u"Speed"] == 1000);
     CHECK(runMainLoop(*window.form) == 0); // the close the playback left behind ends the program
     CHECK_FALSE(IsWindow(form));
-    CHECK(window.key.writes == 2);
+    CHECK(window.key.callsOf(u"WriteInteger") == 2);
 }
 
 TEST_CASE("a request to end the program met during playback is kept until the playback is over")
@@ -42,7 +42,7 @@ TEST_CASE("a failed save during playback is reported once and the window still c
     Window window;
     window.slide(ControlId::tbSpeed, 1000);
     window.typeText(u"one two three four");
-    window.key.failWrites = true;
+    window.key.writeFailures = {u"Speed", u"Position"};
     WordWatcher watcher(window[ControlId::lWord]);
     const HWND form = window.form->handle();
     watcher.after("two", [form] { PostMessageW(form, WM_CLOSE, 0, 0); });
@@ -64,7 +64,7 @@ TEST_CASE("settings come back at start and are saved at close")
     window.slide(ControlId::tbSpeed, 700);
     SendMessageW(window.form->handle(), WM_CLOSE, 0, 0);
     CHECK_FALSE(IsWindow(window.form->handle()));
-    CHECK(window.key.writes == 2);
+    CHECK(window.key.callsOf(u"WriteInteger") == 2);
     CHECK(window.key.values[u"Speed"] == 700);
     CHECK(window.key.values[u"Position"] == 40);
     CHECK(takeQuit() == WPARAM{0});

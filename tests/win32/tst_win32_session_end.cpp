@@ -14,29 +14,29 @@ TEST_CASE("the end of the session saves the settings by the time WM_ENDSESSION r
     SUBCASE("asked first, then ended")
     {
         CHECK(SendMessageW(form, WM_QUERYENDSESSION, 0, 0) == TRUE);
-        CHECK(window.key.writes == 2);
+        CHECK(window.key.callsOf(u"WriteInteger") == 2);
         CHECK(IsWindow(form)); // the end may yet be called off
         SendMessageW(form, WM_ENDSESSION, TRUE, 0);
-        CHECK(window.key.writes == 2); // nothing changed since the question
+        CHECK(window.key.callsOf(u"WriteInteger") == 2); // nothing changed since the question
     }
     SUBCASE("ended without being asked")
     {
         SendMessageW(form, WM_ENDSESSION, TRUE, 0);
-        CHECK(window.key.writes == 2);
+        CHECK(window.key.callsOf(u"WriteInteger") == 2);
     }
     SUBCASE("a change between the question and the end is saved as well")
     {
         SendMessageW(form, WM_QUERYENDSESSION, 0, 0);
         window.slide(ControlId::tbSpeed, 900);
         SendMessageW(form, WM_ENDSESSION, TRUE, 0);
-        CHECK(window.key.writes == 4);
+        CHECK(window.key.callsOf(u"WriteInteger") == 4);
     }
-    const int writes = window.key.writes;
+    const int writes = window.key.callsOf(u"WriteInteger");
     CHECK(window.key.values[u"Speed"] == window.position(ControlId::tbSpeed));
     CHECK(window.key.values[u"Position"] == 40);
     CHECK(runMainLoop(*window.form) == 0);
     CHECK_FALSE(IsWindow(form));
-    CHECK(window.key.writes == writes);
+    CHECK(window.key.callsOf(u"WriteInteger") == writes);
     CHECK(window.reports.boxes.empty());
 }
 
@@ -49,9 +49,9 @@ TEST_CASE("an end of the session called off leaves the program as it was")
     pump(*window.form);
     CHECK(IsWindow(form));
     CHECK_FALSE(takeQuit());
-    CHECK(window.key.writes == 2);
+    CHECK(window.key.callsOf(u"WriteInteger") == 2);
     SendMessageW(form, WM_CLOSE, 0, 0); // the user's close saves, as every close does
-    CHECK(window.key.writes == 4);
+    CHECK(window.key.callsOf(u"WriteInteger") == 4);
 }
 
 TEST_CASE("the end of the session during playback comes after the word on display, saved when it is answered")
@@ -65,7 +65,7 @@ TEST_CASE("the end of the session during playback comes after the word on displa
     OtherThread system;
     watcher.after("two", [&] {
         system.send({{form, WM_ENDSESSION, TRUE}},
-                    [&](const OtherThread::Answer &) { writesWhenAnswered = window.key.writes; });
+                    [&](const OtherThread::Answer &) { writesWhenAnswered = window.key.callsOf(u"WriteInteger"); });
         OtherThread::waitUntilQueued();
     });
     window.click(ControlId::SpeedButton1);
@@ -78,7 +78,7 @@ TEST_CASE("the end of the session during playback comes after the word on displa
     CHECK(window.key.values[u"Speed"] == 1000);
     CHECK(runMainLoop(*window.form) == 0);
     CHECK_FALSE(IsWindow(form));
-    CHECK(window.key.writes == 2);
+    CHECK(window.key.callsOf(u"WriteInteger") == 2);
 }
 
 TEST_CASE("the question whether the session may end saves and lets the playback go on")
@@ -100,7 +100,7 @@ TEST_CASE("the question whether the session may end saves and lets the playback 
     CHECK(answers.front().answered);
     CHECK(answers.front().result == TRUE);
     CHECK(watcher.painted == std::vector<std::string>{"one", "two", "three", "four"});
-    CHECK(window.key.writes == 2);
+    CHECK(window.key.callsOf(u"WriteInteger") == 2);
     CHECK(window.key.values[u"Position"] == 8);
     CHECK(IsWindow(form));
     CHECK_FALSE(takeQuit());

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "CoreTest.h"
+// The settings key in memory, for every suite and benchmark that gives the window or the
+// store a key of its own: it keeps its values, logs every call, and fails where it is told to.
+
 #include "SettingsKey.h"
 
 #include <cstdint>
@@ -10,9 +12,7 @@
 #include <string>
 #include <vector>
 
-// A settings key run from a script: it keeps its values in memory, logs every call, and
-// fails where the test tells it to.
-class FakeSettingsKey final : public SettingsKey
+class MemorySettingsKey final : public SettingsKey
 {
 public:
     enum class ReadFailure {
@@ -59,7 +59,8 @@ public:
 
     void WriteInteger(std::u16string_view name, std::int32_t value) override
     {
-        calls.push_back(u"WriteInteger " + std::u16string(name) + u" " + CoreTest::number(value));
+        const std::string digits = std::to_string(value);
+        calls.push_back(u"WriteInteger " + std::u16string(name) + u" " + std::u16string(digits.begin(), digits.end()));
         if (!m_open || writeFailures.count(std::u16string(name)))
             throw setDataFailure(name);
         values[std::u16string(name)] = value;
