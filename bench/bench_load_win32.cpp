@@ -22,6 +22,7 @@
 // registry is not touched.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "Clipboard.h"
 #include "Failure.h"
 #include "MemorySettingsKey.h"
 #include "Strings.h"
@@ -74,20 +75,6 @@ double peakMiB()
 std::string narrow(const std::wstring &text)
 {
     return toUtf8(fromWide(text));
-}
-
-void putOnClipboard(HWND owner, std::u16string_view text)
-{
-    if (!OpenClipboard(owner))
-        return;
-    EmptyClipboard();
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    auto *target = static_cast<char16_t *>(GlobalLock(memory));
-    std::copy(text.begin(), text.end(), target);
-    target[text.size()] = u'\0';
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
 }
 
 std::size_t lineCount(std::u16string_view text)
@@ -163,8 +150,10 @@ int measure(const std::wstring &path, const std::string &name, const TextCapacit
         std::printf("%-26s %-5s %s\n", name.c_str(), via, failure.what());
         return 0;
     }
-    if (paste)
-        putOnClipboard(form.handle(), text);
+    if (paste && !putOnClipboard(form.handle(), text)) {
+        std::printf("%-26s %-5s the text could not be put on the clipboard\n", name.c_str(), via);
+        return 1;
+    }
     const Clock::time_point loaded = Clock::now();
     if (paste)
         SendMessageW(memo.handle(), WM_PASTE, 0, 0);

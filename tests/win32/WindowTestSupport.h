@@ -7,6 +7,7 @@
 // files; and pictures of controls.
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "Dpi.h"
 #include "MemorySettingsKey.h"
 #include "Strings.h"
@@ -327,19 +328,6 @@ inline void typeCharacters(TForm8 &form, HWND target, std::u16string_view charac
     for (const char16_t character : characters)
         PostMessageW(target, WM_CHAR, character, 1);
     pump(form);
-}
-
-inline void putOnClipboard(HWND owner, std::u16string_view text)
-{
-    REQUIRE(OpenClipboard(owner));
-    EmptyClipboard();
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    auto *target = static_cast<char16_t *>(GlobalLock(memory));
-    std::copy(text.begin(), text.end(), target);
-    target[text.size()] = u'\0';
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
 }
 
 // Lines of 98 letters (the last may have 99), CR LF between them, `units` code units in

@@ -286,7 +286,7 @@ TEST_CASE("typing and pasting stop at the text box's bounds of code units, lines
             auto at = [&](DWORD position) { return position == AtEnd ? DWORD(row.text.size()) : position; };
             SendMessageW(text, EM_SETSEL, at(row.start), at(row.end));
             if (!row.pasted.empty()) {
-                putOnClipboard(window.form->handle(), row.pasted);
+                REQUIRE(putOnClipboard(window.form->handle(), row.pasted));
                 SendMessageW(text, WM_PASTE, 0, 0);
             }
             for (const char16_t key : row.typed) {
@@ -317,7 +317,7 @@ TEST_CASE("a paste comes in with CR LF line breaks, Shift+Insert too, and notifi
             Window window;
             const HWND text = window[ControlId::m1];
             ChangeCounter changes(window.form->handle(), text);
-            putOnClipboard(window.form->handle(), u"one\ntwo\rthree\r\n");
+            REQUIRE(putOnClipboard(window.form->handle(), u"one\ntwo\rthree\r\n"));
             SetFocus(text);
             if (row.shiftInsert)
                 pressKey(*window.form, text, VK_INSERT, {VK_SHIFT});

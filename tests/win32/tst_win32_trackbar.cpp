@@ -349,7 +349,7 @@ TEST_CASE("the text's length sets the position slider's range")
     {
         window.typeText(widened(shortLines(5000)));
         window.ui().tbM.setPosition(3000);
-        putOnClipboard(window.form->handle(), widened(shortLines(1000, 'y')));
+        REQUIRE(putOnClipboard(window.form->handle(), widened(shortLines(1000, 'y'))));
         SendMessageW(window[ControlId::m1], EM_SETSEL, 0, -1);
         SendMessageW(window[ControlId::m1], WM_PASTE, 0, 0);
         CHECK(window.maximum(ControlId::tbM) == 1000);
