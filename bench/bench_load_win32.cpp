@@ -122,7 +122,7 @@ int measure(const std::wstring &path, const std::string &name, const TextCapacit
     Application::setTitle(u"Zorvane");
     TStyleManager::TrySetStyle(u"Smokey Quartz Kamri");
     MemorySettingsKey settings; // the benchmark leaves the user's own alone
-    TForm8 form(&settings);
+    TForm8 form({.settings = &settings});
     form.Show();
     form.messageLoop().processMessages();
     Memo &memo = form.controls().m1;

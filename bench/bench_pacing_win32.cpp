@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         speeds = {1000, 200};
 
     MemorySettingsKey settings; // the benchmark leaves the user's own alone
-    TForm8 form(&settings);
+    TForm8 form({.settings = &settings});
     form.Show();
     form.messageLoop().processMessages();
     form.controls().m1.setText(Bench::prose(1024 * 1024));

@@ -33,10 +33,8 @@ QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
 
 } // namespace
 
-TForm8::TForm8(QWidget *parent)
-    : QWidget(parent)
-    , MainForm(toolkit(Application::errorReport(), *this))
-    , ui(std::make_unique<Ui::TForm8>())
+TForm8::TForm8(const StandIns &standIns)
+    : ui(std::make_unique<Ui::TForm8>())
 {
     // Before setupUi, whose title change makes an active screen reader ask for the window.
     static const bool accessibleFormInstalled = (QAccessible::installFactory(accessibleForm), true);
@@ -54,7 +52,10 @@ TForm8::TForm8(QWidget *parent)
     ui->m1->setFocus();
 
     openDialog = new OpenDialog(this);
-    bind({ui->tbM, ui->tbSpeed, ui->lWord, ui->lWPM, ui->m1, ui->sb1, openDialog});
+    FileChooser *od1 = standIns.od1 != nullptr ? standIns.od1 : openDialog;
+    SettingsKey &settingsKey = standIns.settings != nullptr ? *standIns.settings : m_system.registry;
+    bind({ui->tbM, ui->tbSpeed, ui->lWord, ui->lWPM, ui->m1, ui->sb1, od1},
+         {m_system.files, m_system.ansiCodePage, settingsKey, Application::errorReport(), m_system.loop, *this});
     setUpCommands();
 
     FormCreate();

@@ -3,17 +3,19 @@
 // The Qt window TForm8: the core's MainForm (its parts, handlers and wiring are pictured in
 // MainForm.h) on the Qt layer (zorvane_qt).
 //
-//   Zorvane.cpp    Application (the error report), the style, TForm8, SessionEnd; exec()
-//   TForm8         lays fmMain.ui's widgets out (TrackBar, WordLabel, Label, Memo,
-//                  SpeedButton, StatusBar) and binds them to MainForm, which connects
-//                  their changes; builds ActionList1's Commands from CommandTable
-//   Toolkit.h      the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
-//                  TRegistry, EventLoop
-//   Qt's events    showEvent runs FormShow, closeEvent closeRequested, a SpeedButton's
-//                  click its Command's handler; the engine's pump is EventLoop
+//   Zorvane.cpp       Application (the error report), the style, TForm8, SessionEnd;
+//                     exec()
+//   TForm8            lays fmMain.ui's widgets out (TrackBar, WordLabel, Label, Memo,
+//                     SpeedButton, StatusBar) and binds them and its services to MainForm,
+//                     which connects their changes; builds ActionList1's Commands from
+//                     CommandTable
+//   SystemServices.h  the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
+//                     TRegistry, EventLoop
+//   Qt's events       showEvent runs FormShow, closeEvent closeRequested, a SpeedButton's
+//                     click its Command's handler; the engine's pump is EventLoop
 
 #include "MainForm.h"
-#include "Toolkit.h"
+#include "SystemServices.h"
 
 #include <QWidget>
 
@@ -28,12 +30,24 @@ namespace Ui {
 class TForm8;
 }
 
-class TForm8 : public QWidget, private ToolkitServices, public MainForm, private WindowControl
+class TForm8 : public QWidget, public MainForm, private WindowControl
 {
     Q_OBJECT
 
 public:
-    explicit TForm8(QWidget *parent = nullptr);
+    // What a suite or a benchmark puts in the place of the window's settings key and of od1's
+    // dialog; what it does not give, the window has of its own.
+    struct StandIns
+    {
+        SettingsKey *settings = nullptr;
+        FileChooser *od1 = nullptr;
+    };
+
+    TForm8()
+        : TForm8(StandIns{})
+    {
+    }
+    explicit TForm8(const StandIns &standIns);
     ~TForm8() override;
 
     Ui::TForm8 &controls() { return *ui; }
@@ -56,6 +70,7 @@ private:
     Command *command(std::u16string_view name) const;
     void centreOnScreen();
 
+    SystemServices m_system;
     std::unique_ptr<Ui::TForm8> ui;
     bool m_shown = false;
 };

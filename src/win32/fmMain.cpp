@@ -88,8 +88,7 @@ void holdText(HWND label, RECT &rect)
 
 } // namespace
 
-TForm8::TForm8(SettingsKey *settings)
-    : MainForm(toolkit(Application::errorReport(), *this, settings))
+TForm8::TForm8(const StandIns &standIns)
 {
     registerClass();
     CreateWindowExW(WindowExtendedStyle, ClassName, L"Zorvane", WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, ClientWidth,
@@ -100,9 +99,12 @@ TForm8::TForm8(SettingsKey *settings)
     createControls();
     bindControls();
     layOut();
-    loop.setMainWindow(m_window);
+    m_system.loop.setMainWindow(m_window);
     openDialog.setOwner(m_window);
-    bind({&ui.tbM, &ui.tbSpeed, &ui.lWord, &ui.lWPM, &ui.m1, &ui.sb1, &openDialog});
+    FileChooser *od1 = standIns.od1 != nullptr ? standIns.od1 : &openDialog;
+    SettingsKey &settingsKey = standIns.settings != nullptr ? *standIns.settings : m_system.registry;
+    bind({&ui.tbM, &ui.tbSpeed, &ui.lWord, &ui.lWPM, &ui.m1, &ui.sb1, od1},
+         {m_system.files, m_system.ansiCodePage, settingsKey, Application::errorReport(), m_system.loop, *this});
     Application::instance().setMainWindow(m_window);
 
     FormCreate();
@@ -277,7 +279,7 @@ LRESULT CALLBACK TForm8::windowProcedure(HWND window, UINT message, WPARAM wPara
 // clicks do.
 bool TForm8::deferredToPump(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!loop.answeringInWait() || (message != WM_COMMAND && message != WM_HSCROLL && message != WM_CLOSE))
+    if (!m_system.loop.answeringInWait() || (message != WM_COMMAND && message != WM_HSCROLL && message != WM_CLOSE))
         return false;
     PostMessageW(m_window, message, wParam, lParam);
     return true;

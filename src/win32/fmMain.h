@@ -3,16 +3,17 @@
 // The Win32 window TForm8: the core's MainForm (its parts, handlers and wiring are pictured
 // in MainForm.h) on the Win32 layer (zorvane_win32).
 //
-//   Zorvane.cpp    the dots per inch, the common controls, the title, the style, TForm8;
-//                  EventLoop::run()
-//   TForm8         creates the system's controls from one layout table, wraps them
-//                  (TrackBar, WordLabel, Label, Memo, SpeedButton, StatusBar) and binds them
-//                  to MainForm, which connects their changes; Skin paints them
-//   Toolkit.h      the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
-//                  TRegistry, EventLoop
-//   its messages   WM_CLOSE runs closeRequested, Show FormShow, a SpeedButton's click its
-//                  command's handler; WM_COMMAND and WM_HSCROLL tell Memo and TrackBar of
-//                  the user's changes; the engine's pump is EventLoop
+//   Zorvane.cpp       the dots per inch, the common controls, the title, the style,
+//                     TForm8; EventLoop::run()
+//   TForm8            creates the system's controls from one layout table, wraps them
+//                     (TrackBar, WordLabel, Label, Memo, SpeedButton, StatusBar) and binds
+//                     them and its services to MainForm, which connects their changes; Skin
+//                     paints them
+//   SystemServices.h  the services it hands MainForm: TextFileReader, SystemAnsiCodePage,
+//                     TRegistry, EventLoop
+//   its messages      WM_CLOSE runs closeRequested, Show FormShow, a SpeedButton's click its
+//                     command's handler; WM_COMMAND and WM_HSCROLL tell Memo and TrackBar of
+//                     the user's changes; the engine's pump is EventLoop
 
 #include "Commands.h"
 #include "Handles.h"
@@ -22,7 +23,7 @@
 #include "OpenDialog.h"
 #include "Skin.h"
 #include "StatusBar.h"
-#include "Toolkit.h"
+#include "SystemServices.h"
 #include "TrackBar.h"
 #include "WordLabel.h"
 
@@ -55,16 +56,27 @@ struct LayoutEntry
     const wchar_t *text;
 };
 
-class TForm8 : private ToolkitServices, public MainForm, private WindowControl
+class TForm8 : public MainForm, private WindowControl
 {
 public:
     static constexpr int ClientWidth = 574;
     static constexpr int ClientHeight = 399;
     static constexpr const wchar_t *ClassName = L"TForm8";
 
-    // Creates the window, hidden, and restores the settings; `settings` stands in for the
-    // registry when given.
-    explicit TForm8(SettingsKey *settings = nullptr);
+    // What a suite or a benchmark puts in the place of the window's settings key and of od1's
+    // dialog; what it does not give, the window has of its own.
+    struct StandIns
+    {
+        SettingsKey *settings = nullptr;
+        FileChooser *od1 = nullptr;
+    };
+
+    // Creates the window, hidden, and restores the settings.
+    TForm8()
+        : TForm8(StandIns{})
+    {
+    }
+    explicit TForm8(const StandIns &standIns);
     ~TForm8();
     TForm8(const TForm8 &) = delete;
     TForm8 &operator=(const TForm8 &) = delete;
@@ -77,7 +89,7 @@ public:
     // FormShow.
     void Show(int showCommand = SW_SHOWNORMAL);
 
-    EventLoop &messageLoop() { return loop; }
+    EventLoop &messageLoop() { return m_system.loop; }
 
     struct Controls
     {
@@ -125,6 +137,7 @@ private:
     void onSetFocus();
     void onDpiChanged(WPARAM wParam, LPARAM lParam);
 
+    SystemServices m_system;
     HWND m_window = nullptr;
     Controls ui;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;

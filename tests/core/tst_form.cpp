@@ -33,8 +33,6 @@ std::string linesOf(std::size_t width, std::size_t count)
 
 class Form final : public MainForm
 {
-public:
-    using MainForm::MainForm;
 };
 
 // The main window on fake controls with their layout values, bound to the form as each
@@ -44,7 +42,7 @@ struct Window
 {
     Window()
     {
-        form.bind({&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1});
+        form.bind(controls(), services());
         window.closeEvent = [this] { return form.closeRequested(); };
         loop.wordOnDisplay = [this] { return lWord.caption; };
     }
@@ -57,6 +55,9 @@ struct Window
     }
 
     int delay() const { return form.playbackState().Delay; }
+
+    MainForm::Controls controls() { return {&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1}; }
+    MainForm::Services services() { return {files, ansi, registry, errors, loop, window}; }
 
     FakeTextFiles files;
     TextDecoding::Windows1252 ansi;
@@ -71,7 +72,7 @@ struct Window
     FakeMemo m1;
     FakeStatusBar sb1;
     FakeFileChooser od1;
-    Form form{MainForm::Toolkit{files, ansi, registry, errors, loop, window}};
+    Form form;
 };
 
 // alpha, two spaces, beta, CR LF, gamma, CR LF: 20 code units.
@@ -182,10 +183,10 @@ TEST_SUITE("MainForm: wiring")
             SUBCASE(row.name)
             {
                 // A second form on the same controls: a refused bind leaves them to the first.
-                Form other{MainForm::Toolkit{files, ansi, registry, errors, loop, window}};
-                MainForm::Controls controls{&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1};
-                row.leaveOut(controls);
-                CHECK_THROWS_WITH_AS(other.bind(controls),
+                Form other;
+                MainForm::Controls given = controls();
+                row.leaveOut(given);
+                CHECK_THROWS_WITH_AS(other.bind(given, services()),
                                      (std::string("The window's control ") + row.name + " is missing").c_str(),
                                      std::logic_error);
                 m1.setText(u"abc");
@@ -194,8 +195,8 @@ TEST_SUITE("MainForm: wiring")
         }
         SUBCASE("a second bind")
         {
-            CHECK_THROWS_WITH_AS(form.bind({&tbM, &tbSpeed, &lWord, &lWPM, &m1, &sb1, &od1}),
-                                 "The window's controls are bound already", std::logic_error);
+            CHECK_THROWS_WITH_AS(form.bind(controls(), services()), "The window's controls are bound already",
+                                 std::logic_error);
         }
     }
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-// What the window suites share: the window's widgets found by name, a scripted file
-// chooser, a reader of modal boxes that fails instead of hanging, a watcher of the words
-// the word display paints, and a counter of the settings file's writes.
+// What the window suites share: the window on a settings key in memory, its widgets found
+// by name, a scripted file chooser, a reader of modal boxes that fails instead of hanging, a
+// watcher of the words the word display paints, and a counter of the settings file's writes
+// for the suites that run the program itself.
 
 #include "Commands.h"
 #include "Controls.h"
 #include "Label.h"
 #include "Memo.h"
+#include "MemorySettingsKey.h"
 #include "StatusBar.h"
 #include "Strings.h"
 #include "TrackBar.h"
@@ -207,10 +209,14 @@ private:
     int m_count = 0;
 };
 
-// A shown window with its settings in a folder of its own, made afresh for each test.
+// A window made afresh for each test, on a settings key in memory. The settings folder is a
+// temporary one all the same, for the program that a suite runs and for anything that would
+// write there.
 class WindowFixture
 {
 public:
+    MemorySettingsKey settings;
+
     WindowFixture()
     {
         if (!m_settings.isValid())
@@ -229,25 +235,19 @@ public:
             qFatal("cannot write the settings fixture");
     }
 
-    // A file where the settings folder should be: every save fails.
-    void blockSettings() const
+    void clearSettings()
     {
-        QDir(settingsPath(QStringLiteral("Tavrik"))).removeRecursively();
-        QFile blocker(settingsPath(QStringLiteral("Tavrik")));
-        if (!blocker.open(QIODevice::WriteOnly))
-            qFatal("cannot block the settings folder");
-    }
-
-    void clearSettings() const
-    {
+        settings = MemorySettingsKey();
         QDir(m_settings.path()).removeRecursively();
         QDir().mkpath(m_settings.path());
     }
 
-    TForm8 &create()
+    // With `od1` in the place of the open dialog when given, the window's own dialog
+    // otherwise.
+    TForm8 &create(FileChooser *od1 = nullptr)
     {
         m_form.reset();
-        m_form = std::make_unique<TForm8>();
+        m_form = std::make_unique<TForm8>(TForm8::StandIns{.settings = &settings, .od1 = od1});
         m_widgets = std::make_unique<FormWidgets>(*m_form);
         return *m_form;
     }

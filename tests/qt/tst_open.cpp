@@ -62,6 +62,7 @@ private:
     QString openExpectingError(const QString &path);
     void open(const QString &path) { form()->openFile(path.toStdU16String()); }
     void chooseInTheDialog(const QString &path);
+    bool showWithTheDialog();
 
     QTemporaryDir folder;
     WindowFixture fixture;
@@ -100,10 +101,17 @@ void TestOpen::initTestCase()
     }
 }
 
+// Open asks the suite's chooser, but in the cases of the dialog itself.
 void TestOpen::init()
 {
-    fixture.create();
+    fixture.create(&chooser);
     QVERIFY(fixture.show());
+}
+
+bool TestOpen::showWithTheDialog()
+{
+    fixture.create();
+    return fixture.show();
 }
 
 void TestOpen::cleanup()
@@ -114,7 +122,6 @@ void TestOpen::cleanup()
 void TestOpen::chooseInTheDialog(const QString &path)
 {
     chooser.choose(path);
-    form()->replaceFileChooser(chooser);
 }
 
 QString TestOpen::writeFile(const QString &name, const QByteArray &bytes)
@@ -164,6 +171,7 @@ void TestOpen::allFilesEntryShowsNamesWithoutADot()
 
 void TestOpen::dialogKeepsTheWorkingDirectory()
 {
+    QVERIFY(showWithTheDialog());
     const QString before = QDir::currentPath();
     QTimer::singleShot(0, [this] {
         form()->openDialog->setDirectory(folder.path());
@@ -177,6 +185,7 @@ void TestOpen::dialogKeepsTheWorkingDirectory()
 // Within a run the dialog keeps its own state: it opens again in the folder it was left in.
 void TestOpen::dialogOpensWhereItWasLeft()
 {
+    QVERIFY(showWithTheDialog());
     const QString texts = QDir(folder.filePath("columns")).canonicalPath();
     QTimer::singleShot(0, [this, texts] {
         form()->openDialog->setDirectory(texts);
@@ -208,8 +217,7 @@ void TestOpen::dialogShowsWholeColumns()
     QFETCH(QString, before);
     QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false));
     const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
-    fixture.create();
-    QVERIFY(fixture.show());
+    QVERIFY(showWithTheDialog());
 
     const QDir texts(folder.filePath("columns"));
     QFileDialog *dialog = form()->openDialog;
@@ -260,6 +268,7 @@ void TestOpen::dialogShowsWholeColumns()
 // stays on the screen, and the next click, on Play, plays.
 void TestOpen::completionListClosesWithTheDialog()
 {
+    QVERIFY(showWithTheDialog());
     const QString path = writeFile("typed.txt", "typed words");
     QFileDialog *dialog = form()->openDialog;
     dialog->setDirectory(folder.path());
@@ -482,7 +491,6 @@ void TestOpen::cancelChangesNothing()
     open(path);
     QSignalSpy textChanged(ui().m1, &Memo::Changed);
     chooser.answer.reset();
-    form()->replaceFileChooser(chooser);
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);
     QCOMPARE(textChanged.count(), 0);
     QCOMPARE(ui().m1->crLfText(), QString("first"));

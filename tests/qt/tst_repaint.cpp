@@ -7,7 +7,6 @@
 #include "WordLabel.h"
 
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The word display and the position slider repaint less than Qt would: the display keeps
@@ -32,15 +31,13 @@ private:
     QImage onScreen(const QWidget *control) const;
     QList<QImage> plainLabelShowing(const QList<QPair<QString, QFont>> &captions);
 
-    QTemporaryDir settingsFolder;
+    MemorySettingsKey settings;
     std::unique_ptr<TForm8> form;
     std::unique_ptr<FormWidgets> widgets;
 };
 
 void TestRepaint::initTestCase()
 {
-    QVERIFY(settingsFolder.isValid());
-    qputenv("XDG_CONFIG_HOME", settingsFolder.path().toLocal8Bit());
     applyIdentity();
     Fonts::supplyMissingFonts();
     QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false));
@@ -48,7 +45,7 @@ void TestRepaint::initTestCase()
 
 void TestRepaint::init()
 {
-    form = std::make_unique<TForm8>();
+    form = std::make_unique<TForm8>(TForm8::StandIns{.settings = &settings});
     widgets = std::make_unique<FormWidgets>(*form);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));

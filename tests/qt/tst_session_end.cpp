@@ -111,7 +111,7 @@ private slots:
 private:
     const FormWidgets &ui() const { return fixture.ui(); }
     TForm8 *form() const { return fixture.form(); }
-    QString settingsText() const;
+    int writes() const { return fixture.settings.callsOf(u"WriteInteger"); }
 
     WindowFixture fixture;
 };
@@ -135,12 +135,6 @@ void TestSessionEnd::cleanup()
     fixture.destroy();
 }
 
-QString TestSessionEnd::settingsText() const
-{
-    QFile file(fixture.settingsFile());
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-}
-
 void TestSessionEnd::endDuringPlaybackComesAfterTheWord_data()
 {
     QTest::addColumn<Trigger>("trigger");
@@ -157,7 +151,6 @@ void TestSessionEnd::endDuringPlaybackComesAfterTheWord()
     ui().tbSpeed->setPosition(1000);
     ui().m1->setPlainText(QStringLiteral("one two three four five six"));
     SessionEnd sessionEnd(*form());
-    SettingsWrites writes(fixture.settingsPath(QStringLiteral("Tavrik")));
     WordWatcher watcher(ui().lWord);
     watcher.whilePainting(QStringLiteral("two"), [trigger] { pull(trigger); });
 
@@ -167,8 +160,9 @@ void TestSessionEnd::endDuringPlaybackComesAfterTheWord()
     QCOMPARE(watcher.painted, QStringList({"one", "two"}));
     QVERIFY(!form()->isVisible());
     QVERIFY(!form()->isPlaying());
-    QCOMPARE(settingsText(), QString("[General]\nPosition=8\nSpeed=1000\n")); // the space after two
-    QCOMPARE(writes.count(), 2);
+    QCOMPARE(fixture.settings.values[u"Position"], 8); // the space after two
+    QCOMPARE(fixture.settings.values[u"Speed"], 1000);
+    QCOMPARE(writes(), 2);
 }
 
 void TestSessionEnd::endWhileIdleClosesAtOnce_data()
@@ -182,13 +176,13 @@ void TestSessionEnd::endWhileIdleClosesAtOnce()
     ui().tbSpeed->setPosition(640);
     ui().tbM->setPosition(77);
     SessionEnd sessionEnd(*form());
-    SettingsWrites writes(fixture.settingsPath(QStringLiteral("Tavrik")));
 
     QCOMPARE(runMainLoop([trigger] { pull(trigger); }), 0);
 
     QVERIFY(!form()->isVisible());
-    QCOMPARE(settingsText(), QString("[General]\nPosition=77\nSpeed=640\n"));
-    QCOMPARE(writes.count(), 2);
+    QCOMPARE(fixture.settings.values[u"Position"], 77);
+    QCOMPARE(fixture.settings.values[u"Speed"], 640);
+    QCOMPARE(writes(), 2);
 }
 
 // The error report's box stands for any modal box or dialog: its own loop ends too.
@@ -196,9 +190,9 @@ void TestSessionEnd::endClosesAnOpenBoxToo()
 {
     ScriptedChooser chooser;
     chooser.choose(fixture.settingsPath(QStringLiteral("no such file.txt")));
-    form()->replaceFileChooser(chooser);
+    fixture.create(&chooser);
+    QVERIFY(fixture.show());
     SessionEnd sessionEnd(*form());
-    SettingsWrites writes(fixture.settingsPath(QStringLiteral("Tavrik")));
     BoxWatcher boxes([] { raiseSignal(SIGTERM); });
 
     QCOMPARE(runMainLoop([this] { QTest::mouseClick(ui().btnOpen, Qt::LeftButton); }), 0);
@@ -207,7 +201,7 @@ void TestSessionEnd::endClosesAnOpenBoxToo()
     QVERIFY(boxes.texts.constFirst().startsWith(QStringLiteral("Cannot open file")));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!form()->isVisible());
-    QCOMPARE(writes.count(), 2);
+    QCOMPARE(writes(), 2);
 }
 
 // The first signal's save fails and its report waits for an answer; the second ends it,
@@ -215,12 +209,13 @@ void TestSessionEnd::endClosesAnOpenBoxToo()
 void TestSessionEnd::secondSignalEndsAFailedSavesBox()
 {
     SessionEnd sessionEnd(*form());
-    fixture.blockSettings();
+    fixture.settings.openFails = true; // as when the settings folder cannot be made
     BoxWatcher boxes([] { raiseSignal(SIGTERM); });
 
     QCOMPARE(runMainLoop([] { raiseSignal(SIGTERM); }), 0);
 
     QCOMPARE(boxes.texts, QStringList({"Failed to set data for 'Speed'"}));
+    QCOMPARE(fixture.settings.callsOf(u"WriteInteger Speed"), 1);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!form()->isVisible());
 }
@@ -230,12 +225,13 @@ void TestSessionEnd::secondSignalEndsAFailedSavesBox()
 void TestSessionEnd::signalDuringTheClosesFailedSaveSavesNoMore()
 {
     SessionEnd sessionEnd(*form());
-    fixture.blockSettings();
+    fixture.settings.openFails = true; // as when the settings folder cannot be made
     BoxWatcher boxes([] { raiseSignal(SIGTERM); });
 
     QCOMPARE(runMainLoop([this] { form()->close(); }), 0);
 
     QCOMPARE(boxes.texts, QStringList({"Failed to set data for 'Speed'"}));
+    QCOMPARE(fixture.settings.callsOf(u"WriteInteger Speed"), 1);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!form()->isVisible());
 }

@@ -423,6 +423,8 @@ void TestWindow::commandsAndTheirButtons()
     QFETCH(QString, caption);
     QFETCH(int, glyph);
     QFETCH(QString, button);
+    ScriptedChooser cancelled;
+    fixture.create(&cancelled);
     showForm();
     auto action = form()->findChild<Command *>(command);
     QVERIFY(action);
@@ -439,8 +441,6 @@ void TestWindow::commandsAndTheirButtons()
     QCOMPARE(speedButton->text(), caption);
     QCOMPARE(speedButton->focusPolicy(), Qt::NoFocus);
     QSignalSpy executed(action, &Command::Execute);
-    ScriptedChooser cancelled;
-    form()->replaceFileChooser(cancelled);
     QTest::mouseClick(speedButton, Qt::LeftButton);
     QCOMPARE(executed.count(), 1);
 }
@@ -660,7 +660,7 @@ void TestWindow::closeDuringPlaybackEndsItFirst()
     QCOMPARE(watcher.painted, QStringList({"one", "two"}));
     QVERIFY(!form()->isVisible());
     QVERIFY(!visibleAfterClose); // no word was shown after the close
-    QVERIFY(QFile::exists(fixture.settingsFile()));
+    QCOMPARE(fixture.settings.callsOf(u"WriteInteger Speed"), 1);
 }
 
 void TestWindow::playPressedDuringPlaybackPlaysOn()
@@ -683,7 +683,7 @@ void TestWindow::closeDuringPlaybackSavesOnce()
     showForm();
     ui().tbSpeed->setPosition(1000);
     typeText(QStringLiteral("one two three four"));
-    fixture.blockSettings();
+    fixture.settings.openFails = true; // as when the settings folder cannot be made
     BoxCounter boxes;
     WordWatcher watcher(ui().lWord);
     watcher.after("two", [this] { form()->close(); });
@@ -698,15 +698,13 @@ void TestWindow::closeDuringPlaybackSavesOnce()
 void TestWindow::storedPositionOutlivesTheEmptyTextBox()
 {
     fixture.destroy();
-    fixture.writeSettings("[General]\nPosition=5000\nSpeed=480\n");
+    fixture.settings.values = {{u"Position", 5000}, {u"Speed", 480}};
 
     fixture.create();
     showForm();
     QCOMPARE(ui().tbM->Position(), 5000);
     QVERIFY(form()->close());
-    QFile file(fixture.settingsFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().split('\n').contains("Position=5000"));
+    QCOMPARE(fixture.settings.values[u"Position"], 5000);
 
     fixture.create();
     showForm();
@@ -720,7 +718,7 @@ void TestWindow::storedPositionOutlivesTheEmptyTextBox()
 void TestWindow::settingsComeBackAtStart()
 {
     fixture.destroy();
-    fixture.writeSettings("[General]\nPosition=40\nSpeed=480\n");
+    fixture.settings.values = {{u"Position", 40}, {u"Speed", 480}};
 
     fixture.create();
     showForm();
@@ -737,17 +735,14 @@ void TestWindow::closingSavesSpeedAndPosition()
     ui().tbM->setPosition(321);
     QVERIFY(form()->close());
 
-    QFile file(fixture.settingsFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    QVERIFY(lines.contains("Speed=700"));
-    QVERIFY(lines.contains("Position=321"));
+    QCOMPARE(fixture.settings.values[u"Speed"], 700);
+    QCOMPARE(fixture.settings.values[u"Position"], 321);
 }
 
 void TestWindow::failedSaveIsReportedAndTheWindowStillCloses()
 {
     showForm();
-    fixture.blockSettings();
+    fixture.settings.openFails = true; // as when the settings folder cannot be made
     BoxReader box;
     box.arm();
     form()->close();
@@ -758,12 +753,12 @@ void TestWindow::failedSaveIsReportedAndTheWindowStillCloses()
 
 void TestWindow::failureInAHandlerReachesTheReport()
 {
-    showForm();
-    typeText(QStringLiteral("kept"));
     const QString missing = fixture.settingsPath("no such file.txt");
     ScriptedChooser chooser;
     chooser.choose(missing);
-    form()->replaceFileChooser(chooser);
+    fixture.create(&chooser);
+    showForm();
+    typeText(QStringLiteral("kept"));
     BoxReader box;
     box.arm();
     QTest::mouseClick(ui().btnOpen, Qt::LeftButton);

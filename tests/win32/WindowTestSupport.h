@@ -248,17 +248,19 @@ private:
     std::vector<Answer> m_answers;
 };
 
-// A shown window on a settings key in memory, made afresh for each test.
+// A shown window on a settings key in memory and a scripted chooser, made afresh for each
+// test.
 struct Window
 {
     MemorySettingsKey key;
+    ScriptedChooser chooser; // od1: Open asks it, never the system's dialog
     BoxRecorder reports;
     std::unique_ptr<TForm8> form;
 
     explicit Window(std::map<std::u16string, std::int32_t> stored = {}, bool show = true)
     {
         key.values = std::move(stored);
-        form = std::make_unique<TForm8>(&key);
+        form = std::make_unique<TForm8>(TForm8::StandIns{.settings = &key, .od1 = &chooser});
         if (show) {
             form->Show();
             pump(*form);

@@ -58,8 +58,7 @@ TEST_CASE("each failure of a handler reaches the error report, and the window go
 {
     TemporaryFolder folder;
     Window window;
-    ScriptedChooser chooser;
-    window.form->replaceFileChooser(chooser);
+    ScriptedChooser &chooser = window.chooser;
     chooser.answer = folder.write(L"first.txt", "first");
     window.click(ControlId::btnOpen);
     const std::string status = narrow(window.ui().sb1.SimpleText());

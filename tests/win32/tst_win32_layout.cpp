@@ -253,8 +253,7 @@ TEST_CASE("each button shows its command's caption and 26-pixel glyph and execut
 
             // What the click does, seen from outside: the chooser asked, the reading
             // position sent back, a word shown, a stop requested.
-            ScriptedChooser cancelled;
-            window.form->replaceFileChooser(cancelled);
+            const ScriptedChooser &cancelled = window.chooser;
             window.typeText(u"one two");
             SendMessageW(window[ControlId::tbM], TBM_SETPOS, TRUE, 5);
             SetFocus(window[ControlId::m1]);

@@ -50,15 +50,13 @@ TEST_CASE("Open loads files of every encoding and names the file in the status b
         SUBCASE(row.name)
         {
             Window window;
-            ScriptedChooser chooser;
-            chooser.answer = folder.write(L"text.txt", row.bytes);
-            window.form->replaceFileChooser(chooser);
+            window.chooser.answer = folder.write(L"text.txt", row.bytes);
             window.click(ControlId::btnOpen);
-            CHECK(chooser.asked == 1);
+            CHECK(window.chooser.asked == 1);
             CHECK(window.memoText() == row.text);
             if (!row.text.empty())
                 CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.text.size()));
-            CHECK(narrow(window.ui().sb1.SimpleText()) == "Dokument" + narrow(*chooser.answer));
+            CHECK(narrow(window.ui().sb1.SimpleText()) == "Dokument" + narrow(*window.chooser.answer));
             CHECK(window.reports.boxes.empty());
         }
     }
@@ -86,9 +84,7 @@ TEST_CASE("Open takes a text at each bound of the text box, and refuses one beyo
         SUBCASE(row.name)
         {
             Window window;
-            ScriptedChooser chooser;
-            chooser.answer = folder.write(L"bound.txt", row.bytes);
-            window.form->replaceFileChooser(chooser);
+            window.chooser.answer = folder.write(L"bound.txt", row.bytes);
             window.click(ControlId::btnOpen);
             if (row.fits) {
                 CHECK(window.reports.boxes.empty());
@@ -107,9 +103,7 @@ TEST_CASE("an ANSI file is read in the system's code page")
         return; // the byte below is only known in windows-1252
     TemporaryFolder folder;
     Window window;
-    ScriptedChooser chooser;
-    chooser.answer = folder.write(L"ansi.txt", "caf\xE9 \x80");
-    window.form->replaceFileChooser(chooser);
+    window.chooser.answer = folder.write(L"ansi.txt", "caf\xE9 \x80");
     window.click(ControlId::btnOpen);
     CHECK(window.memoText() == u"caf\u00E9 \u20AC");
 }
@@ -142,9 +136,7 @@ TEST_CASE("a text with NULs is kept whole, each NUL shown as U+2400 and counted 
         SUBCASE(row.name)
         {
             Window window;
-            ScriptedChooser chooser;
-            chooser.answer = folder.write(L"zeros.txt", row.bytes);
-            window.form->replaceFileChooser(chooser);
+            window.chooser.answer = folder.write(L"zeros.txt", row.bytes);
             window.click(ControlId::btnOpen);
             CHECK(window.reports.boxes.empty());
             std::u16string shown = row.text;
@@ -172,9 +164,7 @@ TEST_CASE("opening the same file again fires no text change; cancelling changes 
 {
     TemporaryFolder folder;
     Window window;
-    ScriptedChooser chooser;
-    chooser.answer = folder.write(L"same.txt", "alpha beta gamma delta");
-    window.form->replaceFileChooser(chooser);
+    window.chooser.answer = folder.write(L"same.txt", "alpha beta gamma delta");
     window.click(ControlId::btnOpen);
     window.ui().tbM.setPosition(7);
     SendMessageW(window[ControlId::tbM], TBM_SETRANGEMAX, TRUE, 900); // would come back at a text change
@@ -182,7 +172,7 @@ TEST_CASE("opening the same file again fires no text change; cancelling changes 
     CHECK(window.maximum(ControlId::tbM) == 900);
     CHECK(window.position(ControlId::tbM) == 7);
 
-    chooser.answer.reset();
+    window.chooser.answer.reset();
     window.click(ControlId::btnOpen);
     CHECK(window.memoText() == u"alpha beta gamma delta");
     CHECK(narrow(window.ui().sb1.SimpleText()) == "Dokument" + narrow(folder.path(L"same.txt")));

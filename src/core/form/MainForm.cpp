@@ -9,15 +9,14 @@
 #include <string>
 #include <utility>
 
-MainForm::MainForm(const Toolkit &toolkit)
-    : m_toolkit(toolkit)
-    , m_playback(m_state, *this)
+MainForm::MainForm()
+    : m_playback(m_state, *this)
 {
 }
 
-void MainForm::bind(const Controls &controls)
+void MainForm::bind(const Controls &controls, const Services &services)
 {
-    if (m_bound)
+    if (m_services)
         throw std::logic_error("The window's controls are bound already");
     const std::pair<const void *, const char *> given[] = {
         {controls.tbM, "tbM"}, {controls.tbSpeed, "tbSpeed"}, {controls.lWord, "lWord"}, {controls.lWPM, "lWPM"},
@@ -28,7 +27,7 @@ void MainForm::bind(const Controls &controls)
             throw std::logic_error(std::string("The window's control ") + name + " is missing");
     }
     m_controls = controls;
-    m_bound = true;
+    m_services.emplace(services);
     for (const EventEntry &event : EventTable) {
         ChangeNotifier &control
             = std::visit([this](auto member) -> ChangeNotifier & { return *(m_controls.*member); }, event.control);
@@ -43,12 +42,12 @@ void MainForm::execute(const CommandEntry &command) noexcept
 
 void MainForm::runReported(void (MainForm::*handler)()) noexcept
 {
-    m_toolkit.errorReport.runReported([this, handler] { (this->*handler)(); });
+    m_services->errorReport.runReported([this, handler] { (this->*handler)(); });
 }
 
 void MainForm::FormCreate()
 {
-    const SettingsStore::Stored stored = SettingsStore::restore(m_toolkit.registry);
+    const SettingsStore::Stored stored = SettingsStore::restore(m_services->settingsKey);
     if (stored.speed)
         m_controls.tbSpeed->setPosition(*stored.speed);
     if (stored.position)
@@ -75,7 +74,7 @@ void MainForm::FormShow()
 
 void MainForm::FormClose()
 {
-    SettingsStore::save(m_toolkit.registry, m_controls.tbSpeed->Position(), m_controls.tbM->Position());
+    SettingsStore::save(m_services->settingsKey, m_controls.tbSpeed->Position(), m_controls.tbM->Position());
 }
 
 // An end request that comes while the save runs (its failure's report waits for the user)
@@ -115,7 +114,7 @@ void MainForm::endRequested()
     if (isPlaying())
         m_state.StopPressed = true; // the window closes once the playback has returned
     else
-        m_toolkit.window.Close();
+        m_services->window.Close();
 }
 
 // A settings folder that cannot be written must not make the program impossible to leave.
@@ -124,7 +123,7 @@ void MainForm::saveReported()
     try {
         FormClose();
     } catch (...) {
-        m_toolkit.errorReport.reportCurrentException();
+        m_services->errorReport.reportCurrentException();
     }
 }
 
@@ -158,8 +157,8 @@ void MainForm::openFile(const std::u16string &path)
 {
     MemoControl &m1 = *m_controls.m1;
     const TextCapacity capacity = m1.capacity();
-    const std::string bytes = m_toolkit.files.readFile(path, TextDecoding::byteLimit(std::size_t(capacity.units)));
-    m1.setText(TextDecoding::decodeText(bytes, capacity, m_toolkit.ansiCodePage));
+    const std::string bytes = m_services->files.readFile(path, TextDecoding::byteLimit(std::size_t(capacity.units)));
+    m1.setText(TextDecoding::decodeText(bytes, capacity, m_services->ansiCodePage));
     m_controls.sb1->setSimpleText(u"Dokument" + path);
 }
 
@@ -170,15 +169,15 @@ void MainForm::akPlayExecute()
         return;
     }
     m_pacer.restart();
-    m_toolkit.loop.playbackStarting();
+    m_services->loop.playbackStarting();
     struct Ended
     {
         MessageLoop &loop;
         ~Ended() { loop.playbackEnded(); }
-    } ended{m_toolkit.loop};
+    } ended{m_services->loop};
     m_playback.akPlayExecute();
     if (m_closeSaved)
-        m_toolkit.window.Close();
+        m_services->window.Close();
 }
 
 void MainForm::akPauseExecute()
@@ -215,16 +214,16 @@ void MainForm::showWord(std::u16string_view word)
         CaptionFit::show(lWord, word);
     else
         CaptionFit::show(lWord, NulPicture::shown(word));
-    m_toolkit.loop.sleepUntil(m_pacer.wordDue(m_toolkit.loop.now()));
+    m_services->loop.sleepUntil(m_pacer.wordDue(m_services->loop.now()));
     lWord.repaintNow();
 }
 
 void MainForm::wait(int milliseconds)
 {
-    m_toolkit.loop.sleepUntil(m_pacer.waitEnd(m_toolkit.loop.now(), std::chrono::milliseconds(milliseconds)));
+    m_services->loop.sleepUntil(m_pacer.waitEnd(m_services->loop.now(), std::chrono::milliseconds(milliseconds)));
 }
 
 void MainForm::pumpEvents()
 {
-    m_toolkit.loop.processMessages();
+    m_services->loop.processMessages();
 }

@@ -35,9 +35,10 @@ struct CommandEntry;
 // the window's creation FormCreate, its showing FormShow, its close box closeRequested; a
 // button's click its command's handler (ButtonTable, CommandTable); a control's change
 // notification the handler EventTable gives it. The toolkit's window class derives from
-// MainForm, hands it its controls in one call (bind), gives it its services and runs the
-// first three from its own events; the handlers reach the window only through the faces
-// in Controls.h, and whatever a handler lets through goes to the error report.
+// MainForm, hands it its controls and its services in one call (bind) once the window is
+// whole, and runs the first three from its own events; the handlers reach the window only
+// through the faces in Controls.h, and whatever a handler lets through goes to the error
+// report.
 class MainForm : private PlaybackHost
 {
 public:
@@ -53,27 +54,26 @@ public:
         FileChooser *od1;
     };
 
-    // What else the handlers need from the toolkit.
-    struct Toolkit
+    // What else the handlers need from the toolkit, beside the controls.
+    struct Services
     {
         TextFiles &files;
         const TextDecoding::AnsiCodePage &ansiCodePage;
-        SettingsKey &registry;
+        SettingsKey &settingsKey;
         ErrorReport &errorReport;
         MessageLoop &loop;
         WindowControl &window;
     };
 
-    explicit MainForm(const Toolkit &toolkit);
+    MainForm();
     MainForm(const MainForm &) = delete;
     MainForm &operator=(const MainForm &) = delete;
 
-    // Takes the window's controls, every one of them, and connects their change
-    // notifications to their handlers (EventTable); once, before any handler runs. Throws
-    // std::logic_error when a control is missing or the controls were bound already.
-    void bind(const Controls &controls);
-    // Puts a test's own chooser in the open dialog's place.
-    void replaceFileChooser(FileChooser &chooser) { m_controls.od1 = &chooser; }
+    // Takes the window's controls, every one of them, and its services, and connects the
+    // controls' change notifications to their handlers (EventTable); once, when all of them
+    // are made, before any handler runs. Throws std::logic_error when a control is missing
+    // or the window was bound already.
+    void bind(const Controls &controls, const Services &services);
 
     // Runs the command's handler, as its button's click does: whatever the handler lets
     // through goes to the error report, and the caller goes on.
@@ -139,10 +139,9 @@ private:
     };
     Settings settings() const;
 
-    Toolkit m_toolkit;
     Controls m_controls{};
-    bool m_bound = false;
-    PlaybackState m_state; // PosM, StopPressed and Delay
+    std::optional<Services> m_services; // there once bound
+    PlaybackState m_state;              // PosM, StopPressed and Delay
     Playback m_playback;
     Pacer m_pacer;
     bool m_closeSaved = false; // the close under way has saved: the one after the playback does not
