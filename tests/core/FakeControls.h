@@ -233,19 +233,6 @@ public:
     int writes = 0;
 };
 
-class FakeFileChooser final : public FileChooser
-{
-public:
-    std::optional<std::u16string> Execute() override
-    {
-        ++executions;
-        return choice;
-    }
-
-    std::optional<std::u16string> choice; // nothing: the user cancels
-    int executions = 0;
-};
-
 // Files by full path. A path it does not hold cannot be opened; `failure`, when set, is what
 // every read throws.
 class FakeTextFiles final : public TextFiles

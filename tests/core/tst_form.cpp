@@ -4,6 +4,7 @@
 #include "FakeControls.h"
 #include "MainForm.h"
 #include "MemorySettingsKey.h"
+#include "ScriptedChooser.h"
 #include "TextDecoding.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ struct Window
     FakeLabel lWPM{loop, u"Words per minute"};
     FakeMemo m1;
     FakeStatusBar sb1;
-    FakeFileChooser od1;
+    ScriptedChooser od1;
     Form form;
 };
 
@@ -138,7 +139,7 @@ TEST_SUITE("MainForm: wiring")
     TEST_CASE_FIXTURE(Window, "a command executed as its button does reports its failure")
     {
         start();
-        od1.choice = u"/missing.txt";
+        od1.answer = u"/missing.txt";
         CHECK_NOTHROW(form.execute(commandNamed(u"akOpen")));
         CHECK(errors.texts() == Texts{u"Cannot open file \"/missing.txt\". No such file or directory."});
         CHECK(sb1.writes == 0);
@@ -569,9 +570,9 @@ TEST_SUITE("MainForm: opening a file")
     {
         start();
         m1.setText(u"kept");
-        od1.choice = std::nullopt;
+        od1.answer = std::nullopt;
         form.akOpenExecute();
-        CHECK(od1.executions == 1);
+        CHECK(od1.asked == 1);
         CHECK(files.reads.empty());
         CHECK(m1.Text() == u"kept");
         CHECK(m1.changes == 1);
@@ -599,7 +600,7 @@ TEST_SUITE("MainForm: opening a file")
             {
                 start();
                 files.files[Path] = row.bytes;
-                od1.choice = Path;
+                od1.answer = Path;
                 std::optional<std::u16string> statusWhenTextChanged;
                 m1.onChange = [&, notify = m1.onChange] {
                     statusWhenTextChanged = sb1.text;
@@ -624,7 +625,7 @@ TEST_SUITE("MainForm: opening a file")
         start();
         files.files[Path]
             = linesOf(FakeMemo::LineLengthCapacity - 2, FakeMemo::Capacity / FakeMemo::LineLengthCapacity);
-        od1.choice = Path;
+        od1.answer = Path;
         form.akOpenExecute();
         CHECK(m1.textLength() == FakeMemo::Capacity);
         CHECK(tbM.Max() == static_cast<int>(FakeMemo::Capacity));
@@ -661,7 +662,7 @@ TEST_SUITE("MainForm: opening a file")
             {
                 start();
                 files.files[u"/old.txt"] = "kept";
-                od1.choice = u"/old.txt";
+                od1.answer = u"/old.txt";
                 form.akOpenExecute();
                 REQUIRE(m1.Text() == u"kept");
                 const int textChanges = m1.changes;
@@ -669,7 +670,7 @@ TEST_SUITE("MainForm: opening a file")
 
                 files.failure = row.failure;
                 files.files[Path] = row.bytes;
-                od1.choice = Path;
+                od1.answer = Path;
                 CHECK(CoreTest::messageThrown<Failure>([this] { form.akOpenExecute(); }) == row.message);
                 CHECK(m1.Text() == u"kept");
                 CHECK(m1.changes == textChanges);
@@ -683,7 +684,7 @@ TEST_SUITE("MainForm: opening a file")
     {
         start();
         files.files[Path] = "one\ntwo";
-        od1.choice = Path;
+        od1.answer = Path;
         form.akOpenExecute();
         tbM.setPosition(5);
         const int notifications = tbM.notifications;
@@ -700,13 +701,13 @@ TEST_SUITE("MainForm: opening a file")
         files.files[u"/40.txt"] = std::string(40, 'a');
         files.files[u"/100.txt"] = std::string(100, 'b');
         files.files[u"/10.txt"] = std::string(10, 'c');
-        od1.choice = u"/40.txt";
+        od1.answer = u"/40.txt";
         form.akOpenExecute();
         tbM.setPosition(30);
-        od1.choice = u"/100.txt";
+        od1.answer = u"/100.txt";
         form.akOpenExecute();
         CHECK(tbM.Position() == 30);
-        od1.choice = u"/10.txt";
+        od1.answer = u"/10.txt";
         form.akOpenExecute();
         CHECK(tbM.Position() == 10);
     }

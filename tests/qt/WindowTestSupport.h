@@ -1,15 +1,16 @@
 #pragma once
 
 // What the window suites share: the window on a settings key in memory, its widgets found
-// by name, a scripted file chooser, a reader of modal boxes that fails instead of hanging, a
-// watcher of the words the word display paints, and a counter of the settings file's writes
-// for the suites that run the program itself.
+// by name, a reader of modal boxes that fails instead of hanging, a watcher of the words the
+// word display paints, and a counter of the settings file's writes for the suites that run
+// the program itself.
 
 #include "Commands.h"
 #include "Controls.h"
 #include "Label.h"
 #include "Memo.h"
 #include "MemorySettingsKey.h"
+#include "ScriptedChooser.h"
 #include "StatusBar.h"
 #include "Strings.h"
 #include "TrackBar.h"
@@ -73,20 +74,6 @@ struct FormWidgets
     TrackBar *tbSpeed;
     Label *lWPM;
     StatusBar *sb1;
-};
-
-// Stands for the open dialog: answers with the path it was given, or as cancelled.
-struct ScriptedChooser : FileChooser
-{
-    std::optional<std::u16string> answer;
-    int asked = 0;
-
-    std::optional<std::u16string> Execute() override
-    {
-        ++asked;
-        return answer;
-    }
-    void choose(const QString &path) { answer = path.toStdU16String(); }
 };
 
 // Answers the next modal box: records what it said and presses its first button. It keeps

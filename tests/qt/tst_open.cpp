@@ -121,7 +121,7 @@ void TestOpen::cleanup()
 
 void TestOpen::chooseInTheDialog(const QString &path)
 {
-    chooser.choose(path);
+    chooser.answer = path.toStdU16String();
 }
 
 QString TestOpen::writeFile(const QString &name, const QByteArray &bytes)

@@ -189,7 +189,7 @@ void TestSessionEnd::endWhileIdleClosesAtOnce()
 void TestSessionEnd::endClosesAnOpenBoxToo()
 {
     ScriptedChooser chooser;
-    chooser.choose(fixture.settingsPath(QStringLiteral("no such file.txt")));
+    chooser.answer = fixture.settingsPath(QStringLiteral("no such file.txt")).toStdU16String();
     fixture.create(&chooser);
     QVERIFY(fixture.show());
     SessionEnd sessionEnd(*form());

@@ -755,7 +755,7 @@ void TestWindow::failureInAHandlerReachesTheReport()
 {
     const QString missing = fixture.settingsPath("no such file.txt");
     ScriptedChooser chooser;
-    chooser.choose(missing);
+    chooser.answer = missing.toStdU16String();
     fixture.create(&chooser);
     showForm();
     typeText(QStringLiteral("kept"));

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the window suites share: the program's start-up and its loop run by hand; the window
-// shown on a settings key in memory, its error report recorded; a scripted file chooser; a
+// shown on a settings key in memory and a scripted chooser, its error report recorded; a
 // watcher of the words the word display paints; another program's thread that sends the
 // window messages; keys, characters and the clipboard as the user gives them; temporary
 // files; and pictures of controls.
@@ -10,6 +10,7 @@
 #include "Clipboard.h"
 #include "Dpi.h"
 #include "MemorySettingsKey.h"
+#include "ScriptedChooser.h"
 #include "Strings.h"
 #include "Unicode.h"
 #include "fmMain.h"
@@ -119,22 +120,6 @@ struct BoxRecorder
         for (const Box &box : boxes)
             result.push_back(narrow(box.text));
         return result;
-    }
-};
-
-// Stands for the open dialog: answers with the path it was given, or as cancelled.
-struct ScriptedChooser : FileChooser
-{
-    std::optional<std::u16string> answer;
-    std::function<void()> whenAsked;
-    int asked = 0;
-
-    std::optional<std::u16string> Execute() override
-    {
-        ++asked;
-        if (whenAsked)
-            whenAsked();
-        return answer;
     }
 };
 
