@@ -4,7 +4,8 @@
 // lines of 70 bytes up to Memo::Capacity, the same shapes at the text box's bounds of
 // lines and line length, and a book of 300000 lines. Each goes in the way Open takes it
 // (read and decoded within the text box's capacity, then Memo::setText) and again
-// the way a paste takes it (read whole, then Memo::paste, which stops at the capacity),
+// the way a paste takes it (read whole, then Memo::paste, which refuses it whole when it
+// does not fit),
 // and prints the time to load, to set the text, to paint, until the window answers again
 // (a posted event comes through), the cost of one more typed character, and the peak
 // resident memory. A text that Open refuses is reported with the message the user sees.
@@ -27,6 +28,7 @@
 #include "TextDecoding.h"
 #include "TextFileReader.h"
 #include "TextShapes.h"
+#include "Unicode.h"
 #include "fmMain.h"
 
 #include <QApplication>
@@ -43,6 +45,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <spawn.h>
@@ -95,13 +98,21 @@ int measure(int argc, char **argv)
         return 1;
     Memo &memo = *form.findChild<Memo *>("m1");
     memo.setFocus();
+    // A refused paste is told here rather than in the error report's box.
+    struct Refused : Refusal
+    {
+        std::optional<std::u16string> message;
+        void beep() override {}
+        void report(const Failure &failure) override { message = failure.message(); }
+    } refused;
+    memo.setRefusal(&refused);
     const long before = peakKiB();
 
     QElapsedTimer timer;
     timer.start();
     QString text;
     try {
-        // A paste is cut at the capacity by the text box itself.
+        // A paste is refused by the text box itself.
         TextCapacity fits;
         if (!paste)
             fits = memo.capacity();
@@ -122,6 +133,11 @@ int measure(int argc, char **argv)
     else
         memo.setText(toU16View(text));
     const qint64 set = timer.nsecsElapsed();
+    if (refused.message) {
+        std::printf("%-26s %-5s refused in %.1f ms: %s\n", qPrintable(name), argv[5], ms(set - loaded),
+                    toUtf8(*refused.message).c_str());
+        return 0;
+    }
     form.repaint();
     const qint64 shown = timer.nsecsElapsed();
     QEventLoop loop;

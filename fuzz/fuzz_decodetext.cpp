@@ -83,6 +83,36 @@ QString decodeText(const QByteArray &bytes)
     return QStringView(text.data(), qsizetype(text.size())).toString(); // no mark handling
 }
 
+// A text costs its layout's bound when decoded whole, and one nanosecond less refuses it:
+// the decoding counts each line's cost as the whole text's count does.
+void checkLayoutBound(const QByteArray &bytes, const QString &text)
+{
+    LayoutCost layout;
+    layout.rowWidth = 40;
+    layout.widths.assign(128, 3);
+    layout.otherWidth = 7;
+    layout.measure = 100;
+    layout.unit = 1;
+    layout.unbrokenUnit = 9;
+    layout.emptyLine = 5;
+    layout.most = layout.textCost(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+    TextCapacity capacity;
+    capacity.layout = layout;
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    try {
+        TextDecoding::decodeText(view, capacity, TextDecoding::Windows1252());
+    } catch (const Failure &) {
+        fail("a text refused at its own layout's cost");
+    }
+    capacity.layout.most -= 1;
+    try {
+        TextDecoding::decodeText(view, capacity, TextDecoding::Windows1252());
+        fail("a text taken past its layout's cost");
+    } catch (const Failure &) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -110,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkWindows1252(bytes, text);
         }
     }
+
+    checkLayoutBound(bytes, text);
 
     // The text written out again with a mark reads back the same.
     if (decodeText(utf16(text, false)) != text)

@@ -17,7 +17,8 @@ mkdir -p "$out/corpus"
 ${CXX:-clang++} -std=c++20 -g -O1 -fPIC \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
     -I"$root/src/core" -I"$root/src/core/text" $(pkg-config --cflags Qt6Core) \
-    "$root/fuzz/fuzz_decodetext.cpp" "$root/src/core/text/TextDecoding.cpp" "$root/src/core/Failure.cpp" "$root/src/core/Unicode.cpp" \
+    "$root/fuzz/fuzz_decodetext.cpp" "$root/src/core/text/TextDecoding.cpp" "$root/src/core/text/LayoutCost.cpp" \
+    "$root/src/core/Failure.cpp" "$root/src/core/Unicode.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_decodetext"
 
 seed() { printf "$2" > "$out/corpus/seed-$1"; }

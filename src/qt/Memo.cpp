@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include "AccessibilityBus.h"
+#include "Application.h"
 #include "BusyCursor.h"
 #include "MemoAccessible.h"
 #include "MemoLayout.h"
@@ -8,6 +9,7 @@
 #include "Strings.h"
 
 #include <QAccessible>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -166,18 +168,51 @@ QString Memo::withCrLf(const QString &text)
     return out;
 }
 
-qsizetype Memo::fitting(const QString &text, int start, int end) const
+bool Memo::admitted(const QString &text, int start, int end, Entry entry)
 {
     const QTextDocument *doc = document();
     const QTextBlock first = doc->findBlock(start);
     const QTextBlock last = doc->findBlock(end);
-    const int joinedBreaks = last.blockNumber() - first.blockNumber();
     InsertionPoint at;
-    at.units = std::ptrdiff_t(textLength()) - (end - start) - joinedBreaks;
-    at.lines = doc->blockCount() - joinedBreaks;
-    at.lineBefore = start - first.position();
-    at.lineAfter = last.position() + last.length() - 1 - end;
-    return fittingLength(toU16View(text), at, m_capacity);
+    if (m_capacity.layout.bounded()) {
+        // The layout's cost needs the lines' text; a block break is two code units there.
+        at = insertionPoint(Text(), start + first.blockNumber(), end + last.blockNumber(), m_capacity);
+    } else {
+        const int joinedBreaks = last.blockNumber() - first.blockNumber();
+        at.units = std::ptrdiff_t(textLength()) - (end - start) - joinedBreaks;
+        at.lines = doc->blockCount() - joinedBreaks;
+        at.lineBefore = start - first.position();
+        at.lineAfter = last.position() + last.length() - 1 - end;
+    }
+    return admit(toU16View(text), at, m_capacity, entry, refusal()).has_value();
+}
+
+Refusal &Memo::refusal()
+{
+    return m_refusal != nullptr ? *m_refusal : *this;
+}
+
+void Memo::beep()
+{
+    QApplication::beep();
+}
+
+// From the event loop, once the edit that was refused has returned: a modal box inside it
+// would keep an assistive tool waiting for its call's answer, or Qt's text control inside
+// its key press, under a busy cursor.
+void Memo::report(const Failure &failure)
+{
+    m_refused.push_back(failure.message());
+    QMetaObject::invokeMethod(this, "reportRefusal", Qt::QueuedConnection);
+}
+
+void Memo::reportRefusal()
+{
+    if (m_refused.empty())
+        return;
+    const std::u16string message = m_refused.front();
+    m_refused.erase(m_refused.begin());
+    Application::errorReport().reportMessage(message);
 }
 
 void Memo::keyPressEvent(QKeyEvent *event)
@@ -202,15 +237,14 @@ void Memo::keyPressEvent(QKeyEvent *event)
             end = next.position();
         }
         const QString lines = withCrLf(typed);
-        const qsizetype fit = fitting(lines, start, end);
-        if (fit == 0) {
+        if (!admitted(lines, start, end, Entry::Typed)) {
             event->accept();
             return;
         }
-        if (fit < lines.size() || lines != typed) {
+        if (lines != typed) {
             cursor.setPosition(start);
             cursor.setPosition(end, QTextCursor::KeepAnchor);
-            cursor.insertText(lines.left(fit));
+            cursor.insertText(lines);
             setTextCursor(cursor);
             ensureCursorVisible();
             event->accept();
@@ -236,35 +270,50 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         end = qBound(start, start + event->replacementLength(), document()->characterCount() - 1);
     }
     const QString lines = shownNuls(withCrLf(commit));
-    const qsizetype fit = fitting(lines, start, end);
-    if (fit == lines.size() && lines == commit) {
+    const bool fits = admitted(lines, start, end, Entry::Typed);
+    if (fits && lines == commit) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
+    if (!fits && event->preeditString().isEmpty() && event->attributes().isEmpty()) {
+        event->accept(); // Qt would open an edit of nothing, and tell of a change
+        return;
+    }
+    // The composition goes on; only what it committed stays out.
     QInputMethodEvent fitted(event->preeditString(), event->attributes());
-    fitted.setCommitString(lines.left(fit), event->replacementStart(), event->replacementLength());
+    fitted.setCommitString(fits ? lines : QString(), event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&fitted);
     event->setAccepted(fitted.isAccepted());
 }
 
-QString Memo::pasted(const QString &text, int start, int end) const
-{
-    const QString lines = shownNuls(withCrLf(text));
-    return lines.left(fitting(lines, start, end));
-}
-
-void Memo::replaceFitting(int start, int end, const QString &text)
+void Memo::replaceIfFits(int start, int end, const QString &text)
 {
     if (isReadOnly())
         return;
     BusyCursor busy(text.size() > LargeText);
-    const QString fit = pasted(text, start, end);
-    if (fit.isEmpty() && start == end)
+    const QString lines = shownNuls(withCrLf(text));
+    if ((lines.isEmpty() && start == end) || !admitted(lines, start, end, Entry::Inserted))
         return;
     QTextCursor range(document());
     range.setPosition(start);
     range.setPosition(end, QTextCursor::KeepAnchor);
-    range.insertText(fit);
+    range.insertText(lines);
+}
+
+// A drop that does not fit is refused before Qt opens the edit it drops in, which would tell
+// of a change even with nothing in it. The source of a move keeps its text.
+void Memo::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    const bool moveWithin = event->dropAction() == Qt::MoveAction && event->source() == this;
+    if (!isReadOnly() && data != nullptr && data->hasText() && !moveWithin) {
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        if (!admitted(shownNuls(withCrLf(data->text())), at, at, Entry::Inserted)) {
+            event->ignore();
+            return;
+        }
+    }
+    QPlainTextEdit::dropEvent(event);
 }
 
 void Memo::insertFromMimeData(const QMimeData *source)
@@ -276,10 +325,11 @@ void Memo::insertFromMimeData(const QMimeData *source)
     const QString text = source->text();
     BusyCursor busy(text.size() > LargeText);
     const QTextCursor cursor = textCursor();
-    const QString fit = pasted(text, cursor.selectionStart(), cursor.selectionEnd());
-    if (!fit.isEmpty())
-        insertPlainText(fit);
-    if (fit.size() > LargeText) {
+    const QString lines = shownNuls(withCrLf(text));
+    if (lines.isEmpty() || !admitted(lines, cursor.selectionStart(), cursor.selectionEnd(), Entry::Inserted))
+        return;
+    insertPlainText(lines);
+    if (lines.size() > LargeText) {
         // To bring the cursor into view Qt measures the way to it from the view's top, block
         // after block, and after a large insertion that may lay out lines of a megabyte
         // each. A view that does not paint moves its top without measuring.

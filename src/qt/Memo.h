@@ -5,16 +5,18 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // The text box on QPlainTextEdit. The document keeps one block a line, so the text with
 // CR LF line breaks is built from it once per change and kept.
 //
 // Whatever comes in holds its line breaks the same way: CR LF, a lone CR or LF, U+2028 and
 // U+2029 each become one line break, and Return makes one whether Shift or Ctrl is held or
-// not. Typing, pasting, dropping and input methods stop at the capacity, as the system's
-// edit control does; what does not fit is left out. A NUL of the text stands in the
-// document as its picture (NulPicture.h), as in the Win32 build's text box.
-class Memo : public QPlainTextEdit, public MemoControl
+// not. What is typed, pasted, dropped, composed by an input method or put in by an
+// assistive tool goes in whole or not at all, by the core's rule (admit). A NUL of the text
+// stands in the document as its picture (NulPicture.h), as in the Win32 build's text box.
+class Memo : public QPlainTextEdit, public MemoControl, private Refusal
 {
     Q_OBJECT
 
@@ -36,6 +38,9 @@ public:
     TextCapacity capacity() const override { return m_capacity; }
     void setOnChange(std::function<void()> handler) override { m_onChange = std::move(handler); }
     void setCapacity(const TextCapacity &capacity) { m_capacity = capacity; }
+    // Tells of what did not fit in place of the system's beep and the error report, for the
+    // suites.
+    void setRefusal(Refusal *refusal) { m_refusal = refusal; }
 
     // The text as Text() has it.
     const QString &crLfText() const;
@@ -44,8 +49,8 @@ public:
     static QString withCrLf(const QString &text);
 
     // Puts `text` in place of the document's characters start..end as a paste puts it at
-    // the selection: what does not fit is left out. The user's cursor stays.
-    void replaceFitting(int start, int end, const QString &text);
+    // the selection, if it fits. The user's cursor stays.
+    void replaceIfFits(int start, int end, const QString &text);
 
 signals:
     void Changed();
@@ -53,15 +58,25 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
+private slots:
+    // The first refusal that waits for its report.
+    void reportRefusal();
+
 private:
-    // How much of `text` fits in place of the document's characters start..end.
-    qsizetype fitting(const QString &text, int start, int end) const;
-    // As much of `text` as fits there, as the document holds it.
-    QString pasted(const QString &text, int start, int end) const;
+    // Whether `text`, with CR LF line breaks, goes in in place of the document's characters
+    // start..end; what does not is refused.
+    bool admitted(const QString &text, int start, int end, Entry entry);
+    Refusal &refusal();
+    // The system's beep; the error report, from the event loop.
+    void beep() override;
+    void report(const Failure &failure) override;
 
     std::function<void()> m_onChange;
+    Refusal *m_refusal = nullptr;
+    std::vector<std::u16string> m_refused; // reports that wait for the event loop
     TextCapacity m_capacity{std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
     mutable QString m_text;
     mutable bool m_textIsCurrent = false;

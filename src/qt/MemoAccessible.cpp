@@ -166,5 +166,5 @@ void MemoAccessible::insertText(int offset, const QString &text)
 void MemoAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
     const QTextCursor range = cursorOver(startOffset, endOffset);
-    memo()->replaceFitting(range.selectionStart(), range.selectionEnd(), text);
+    memo()->replaceIfFits(range.selectionStart(), range.selectionEnd(), text);
 }

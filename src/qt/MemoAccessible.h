@@ -7,8 +7,8 @@
 class Memo;
 
 // The text box as assistive technology reads and edits it. An edit made through it is
-// taken as a paste at the place it names: line breaks made CR LF, and what does not fit in
-// the text box's capacity left out.
+// taken as a paste at the place it names: line breaks made CR LF, and refused whole when it
+// does not fit in the text box's capacity.
 class MemoAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,8 +282,8 @@ TEST_SUITE("TextCapacity")
         CHECK(empty.lines == 1);
     }
 
-    // What typing and pasting may put in, within 20 code units, 3 lines of at most 6.
-    TEST_CASE("what fits at the insertion point")
+    // What may go in, within 20 code units, 3 lines of at most 6.
+    TEST_CASE("what fits at the insertion point, whole")
     {
         const TextCapacity capacity{20, 3, 6};
         const std::u16string_view text = u"abcdef\r\nxy"; // 10 units, 2 lines
@@ -291,23 +292,134 @@ TEST_SUITE("TextCapacity")
             const char *name;
             std::ptrdiff_t start, end;
             std::u16string_view input;
-            std::ptrdiff_t fits;
+            bool fits;
         };
         const Row rows[] = {
-            {"a letter into a full line", 3, 3, u"z", 0},
-            {"a letter in place of one of a full line", 3, 4, u"z", 1},
-            {"a letter into a short line", 10, 10, u"z", 1},
-            {"a line break, then a line too long", 10, 10, u"\r\nuvwxyz!", 8},
-            {"a second line break beyond the lines", 8, 8, u"p\r\nq\r\n", 4},
-            {"a long paste stops at the line's bound", 10, 10, u"0123456789", 4},
-            {"a paste whose last line takes in the rest of the line", 2, 2, u"\r\n123456", 4},
+            {"a letter into a full line", 3, 3, u"z", false},
+            {"a letter in place of one of a full line", 3, 4, u"z", true},
+            {"a letter into a short line", 10, 10, u"z", true},
+            {"a line break, then a line as long as a line may be", 10, 10, u"\r\nuvwxyz", true},
+            {"a line break, then a line too long", 10, 10, u"\r\nuvwxyz!", false},
+            {"a line break within the lines", 8, 8, u"p\r\nq", true},
+            {"a second line break beyond the lines", 8, 8, u"p\r\nq\r\n", false},
+            {"as many code units as there is room for", 10, 10, u"0123\r\n4567", true},
+            {"one code unit more than there is room for", 10, 10, u"0123\r\n45678", false},
+            {"a lone LF counts 2, as the CR LF it becomes", 10, 10, u"0123\n45678", false},
+            {"a paste whose last line takes in the rest of the line", 2, 2, u"\r\n123456", false},
+            {"a paste in place of the whole text", 0, 10, u"123456\r\n123456\r\nab", true},
         };
         for (const Row &row : rows) {
             SUBCASE(row.name)
             {
-                CHECK(fittingLength(row.input, insertionPoint(text, row.start, row.end), capacity) == row.fits);
+                CHECK(fits(row.input, insertionPoint(text, row.start, row.end), capacity) == row.fits);
             }
         }
+    }
+
+    // The measure of the text that an insertion makes, found from the insertion point alone,
+    // is that of the text counted whole: the lines around the insertion point are joined
+    // with what goes in, every other line is counted once.
+    TEST_CASE("an insertion fits the layout's bound as the text it makes does")
+    {
+        LayoutCost layout;
+        layout.rowWidth = 10;
+        layout.widths.assign(128, 1);
+        layout.otherWidth = 2;
+        layout.measure = 100;
+        layout.unit = 1;
+        layout.unbrokenUnit = 10;
+        layout.emptyLine = 5;
+        const std::u16string text = u"one two three four\r\n\r\nfive six\r\nxxxxxxxxxxxxxxxxxxxxxxx";
+        struct Row
+        {
+            const char *name;
+            std::ptrdiff_t start, end;
+            std::u16string_view input;
+        };
+        const Row rows[] = {
+            {"a letter into the first line", 3, 3, u"s"},
+            {"a space that breaks a long run", 40, 40, u" "},
+            {"a line break that splits a line", 7, 7, u"\r\n"},
+            {"a paste of lines into the empty line", 20, 20, u"a b c d e f g h\r\nijklmnopqrstuvwxyz\r\n"},
+            {"in place of the line breaks that held two lines apart", 18, 22, u" "},
+            {"in place of everything", 0, std::ptrdiff_t(text.size()), u"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d"},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                const std::u16string made = text.substr(0, std::size_t(row.start)) + std::u16string(row.input)
+                    + text.substr(std::size_t(row.end));
+                TextCapacity capacity;
+                capacity.layout = layout;
+                capacity.layout.most = layout.textCost(made);
+                const TextMeasure whole = measure(text, capacity);
+                const std::optional<TextMeasure> fitted
+                    = fitting(row.input, insertionPoint(text, row.start, row.end, capacity, whole), capacity);
+                REQUIRE(fitted);
+                CHECK(fitted->lines == measure(made, capacity).lines);
+                CHECK(fitted->layoutCost == capacity.layout.most);
+                capacity.layout.most -= 1;
+                CHECK_FALSE(fits(row.input, insertionPoint(text, row.start, row.end, capacity), capacity));
+            }
+        }
+    }
+
+    TEST_CASE("what does not fit is refused whole: a key with the beep, anything else with the report")
+    {
+        struct Told : Refusal
+        {
+            int beeps = 0;
+            std::vector<std::u16string> reports;
+            void beep() override { ++beeps; }
+            void report(const Failure &failure) override { reports.push_back(failure.message()); }
+        };
+        const TextCapacity capacity{5};
+        const InsertionPoint at = insertionPoint(u"abcd", 4, 4);
+        struct Row
+        {
+            const char *name;
+            std::u16string_view input;
+            Entry entry;
+            bool admitted;
+            int beeps;
+            std::vector<std::u16string> reports;
+        };
+        const Row rows[] = {
+            {"a key that fits", u"e", Entry::Typed, true, 0, {}},
+            {"a paste that fits", u"e", Entry::Inserted, true, 0, {}},
+            {"a key beyond the bound", u"\r\n", Entry::Typed, false, 1, {}},
+            {"a paste beyond the bound", u"ef", Entry::Inserted, false, 0, {TooLarge}},
+        };
+        for (const Row &row : rows) {
+            SUBCASE(row.name)
+            {
+                Told told;
+                CHECK(admit(row.input, at, capacity, row.entry, told).has_value() == row.admitted);
+                CHECK(told.beeps == row.beeps);
+                CHECK(told.reports == row.reports);
+            }
+        }
+    }
+
+    // The text box's layout in Open as when text comes in by hand: a text that costs more
+    // than the bound is too large, one that costs the bound loads.
+    TEST_CASE("decodeText refuses a text whose layout costs more than the bound")
+    {
+        LayoutCost layout;
+        layout.rowWidth = 8;
+        layout.widths.assign(128, 1);
+        layout.measure = 50;
+        layout.unit = 1;
+        layout.unbrokenUnit = 4;
+        layout.emptyLine = 1;
+        const std::string bytes = "a verse of some words\n\nand a run withoutanyplacetobreakitatall\r\nend";
+        TextCapacity capacity{std::ptrdiff_t(Room)};
+        capacity.layout = layout;
+        const std::u16string text = TextDecoding::decodeText(bytes, capacity, TextDecoding::Windows1252());
+        capacity.layout.most = layout.textCost(text);
+        CHECK(decode(bytes, capacity).failure == std::nullopt);
+        capacity.layout.most -= 1;
+        CHECK(decode(bytes, capacity).failure == TooLarge);
     }
 }
 

@@ -61,9 +61,9 @@ private slots:
     void settingTheSameTextAgainChangesNothing();
     void aNulIsShownAsItsPicture_data();
     void aNulIsShownAsItsPicture();
-    void inputStopsAtTheCapacity_data();
-    void inputStopsAtTheCapacity();
-    void pasteAndTypingStopAtTheTextBoxCapacity();
+    void inputGoesInWholeOrNotAtAll_data();
+    void inputGoesInWholeOrNotAtAll();
+    void aPastePastTheTextBoxCapacityIsRefusedWhole();
     void linesBreakWhereQtBreaksThem_data();
     void linesBreakWhereQtBreaksThem();
     void largeTextsShowTheBusyCursor_data();
@@ -75,8 +75,18 @@ private:
     void putIn(const QString &via, const QString &input);
     void select(int start, int end);
 
+    // What the text box told of what it refused, in place of the beep and the report.
+    struct Refusals : Refusal
+    {
+        int beeps = 0;
+        QStringList reports;
+        void beep() override { ++beeps; }
+        void report(const Failure &failure) override { reports << toQString(failure.message()); }
+    };
+
     std::unique_ptr<QWidget> window;
     Memo *memo = nullptr;
+    Refusals refusals;
 };
 
 // A text box as the main window has it: its place and size, font, scroll bars and wrapping.
@@ -88,6 +98,8 @@ void TestMemo::init()
     font.setPixelSize(11);
     window->setFont(font);
     memo = new Memo(window.get());
+    refusals = Refusals();
+    memo->setRefusal(&refusals);
     memo->setGeometry(6, 202, 550, 119);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -280,7 +292,7 @@ void TestMemo::aNulIsShownAsItsPicture()
     QCOMPARE(changed.count(), 0);
 }
 
-void TestMemo::inputStopsAtTheCapacity_data()
+void TestMemo::inputGoesInWholeOrNotAtAll_data()
 {
     QTest::addColumn<QString>("via");
     QTest::addColumn<int>("units");
@@ -290,73 +302,115 @@ void TestMemo::inputStopsAtTheCapacity_data()
     QTest::addColumn<int>("start"); // the selection, in the document's positions
     QTest::addColumn<int>("end");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("after"); // the same as before: refused
+    QTest::addColumn<QString>("told");  // how a refusal is told: "beep" or "report"
 
     const QString smile = QStringLiteral("\U0001F600");
-    QTest::newRow("paste, cut at the capacity") << "paste" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
-                                                << "abcdefghij";
-    QTest::newRow("paste, a line break without room for its LF")
-        << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << "\r\nxyz"
-        << "abcdefghi";
-    QTest::newRow("paste, a surrogate pair without room for its second half")
-        << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << smile + "x"
-        << "abcdefghi";
-    QTest::newRow("paste, a selection makes room") << "paste" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcdefg"
-                                                   << "012abcde89";
-    QTest::newRow("paste, up to the last line that fits")
+    QTest::newRow("paste, up to the capacity") << "paste" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghij"
+                                               << "abcdefghij"
+                                               << "";
+    QTest::newRow("paste, past the capacity") << "paste" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijk"
+                                              << "abc"
+                                              << "report";
+    QTest::newRow("paste, a line break with room for its CR only")
+        << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << "\r\n"
+        << "abcdefghi"
+        << "report";
+    QTest::newRow("paste, a surrogate pair with room for its first half only")
+        << "paste" << 10 << -1 << -1 << "abcdefghi" << 9 << 9 << smile << "abcdefghi"
+        << "report";
+    QTest::newRow("paste, a selection makes room") << "paste" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcde"
+                                                   << "012abcde89"
+                                                   << "";
+    QTest::newRow("paste, a selection too small to make room")
+        << "paste" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcdef"
+        << "0123456789"
+        << "report";
+    QTest::newRow("paste, as many lines as there may be") << "paste" << -1 << 3 << -1 << "a" << 1 << 1 << "b\r\nc\r\nd"
+                                                          << "ab\r\nc\r\nd"
+                                                          << "";
+    QTest::newRow("paste, a line more than there may be")
         << "paste" << -1 << 3 << -1 << "a" << 1 << 1 << "b\r\nc\r\nd\r\ne"
-        << "ab\r\nc\r\nd";
+        << "a"
+        << "report";
     QTest::newRow("paste, lone CR and LF are lines too") << "paste" << -1 << 2 << -1 << "" << 0 << 0 << "a\nb\rc"
-                                                         << "a\r\nb";
+                                                         << ""
+                                                         << "report";
     QTest::newRow("paste, the line it goes into") << "paste" << -1 << -1 << 5 << "abc" << 3 << 3 << "defg"
-                                                  << "abcde";
+                                                  << "abc"
+                                                  << "report";
     QTest::newRow("paste, the rest of the line follows its last line")
-        << "paste" << -1 << -1 << 5 << "abXY" << 2 << 2 << "c\r\ndefgh"
-        << "abc\r\ndefXY";
-    QTest::newRow("paste, a line too long already takes nothing")
-        << "paste" << -1 << -1 << 5 << "abcdef" << 6 << 6 << "g"
-        << "abcdef";
-    QTest::newRow("drop, cut at the capacity") << "drop" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
-                                               << "abcdefghij";
-    QTest::newRow("input method, cut at the capacity")
-        << "input method" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
-        << "abcdefghij";
-    QTest::newRow("accessible insert, cut at the capacity")
-        << "accessible insert" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijklmn"
-        << "abcdefghij";
+        << "paste" << -1 << -1 << 5 << "abXY" << 2 << 2 << "c\r\ndef"
+        << "abc\r\ndefXY"
+        << "";
+    QTest::newRow("paste, the rest of the line makes its last line too long")
+        << "paste" << -1 << -1 << 5 << "abXY" << 2 << 2 << "c\r\ndefg"
+        << "abXY"
+        << "report";
+    QTest::newRow("drop, up to the capacity") << "drop" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghij"
+                                              << "abcdefghij"
+                                              << "";
+    QTest::newRow("drop, past the capacity") << "drop" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijk"
+                                             << "abc"
+                                             << "report";
+    QTest::newRow("input method, up to the capacity")
+        << "input method" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghij"
+        << "abcdefghij"
+        << "";
+    QTest::newRow("input method, past the capacity")
+        << "input method" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijk"
+        << "abc"
+        << "beep";
+    QTest::newRow("accessible insert, past the capacity")
+        << "accessible insert" << 10 << -1 << -1 << "abc" << 3 << 3 << "defghijk"
+        << "abc"
+        << "report";
     QTest::newRow("accessible insert, the line it goes into")
         << "accessible insert" << -1 << -1 << 5 << "abc" << 3 << 3 << "defg"
-        << "abcde";
+        << "abc"
+        << "report";
     QTest::newRow("accessible replace, a selection makes room")
-        << "accessible replace" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcdefg"
-        << "012abcde89";
-    QTest::newRow("accessible replace, up to the last line that fits, lone LFs as CR LF")
-        << "accessible replace" << -1 << 3 << -1 << "a" << 1 << 1 << "b\nc\nd\ne"
-        << "ab\r\nc\r\nd";
-    QTest::newRow("accessible contents, cut at the capacity")
+        << "accessible replace" << 10 << -1 << -1 << "0123456789" << 3 << 8 << "abcde"
+        << "012abcde89"
+        << "";
+    QTest::newRow("accessible replace, lone LFs as CR LF")
+        << "accessible replace" << -1 << 3 << -1 << "a" << 1 << 1 << "b\nc\nd"
+        << "ab\r\nc\r\nd"
+        << "";
+    QTest::newRow("accessible contents, past the capacity")
         << "accessible contents" << 10 << -1 << -1 << "abc" << 0 << 0 << "defghijklmn"
-        << "defghijklm";
-    QTest::newRow("accessible value, cut at the capacity")
+        << "abc"
+        << "report";
+    QTest::newRow("accessible value, past the capacity")
         << "accessible value" << 10 << -1 << -1 << "abc" << 0 << 0 << "defghijklmn"
-        << "defghijklm";
+        << "abc"
+        << "report";
     QTest::newRow("typing, a key at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "f"
-                                                   << "abcde";
+                                                   << "abcde"
+                                                   << "beep";
     QTest::newRow("typing, Return needs room for CR LF") << "typing" << 6 << -1 << -1 << "abcde" << 5 << 5 << "\r\n"
-                                                         << "abcde";
+                                                         << "abcde"
+                                                         << "beep";
     QTest::newRow("typing, Tab at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 5 << 5 << "\t"
-                                                 << "abcde";
+                                                 << "abcde"
+                                                 << "beep";
     QTest::newRow("typing, Return at the line capacity") << "typing" << -1 << 2 << -1 << "a\r\nb" << 3 << 3 << "\r\n"
-                                                         << "a\r\nb";
+                                                         << "a\r\nb"
+                                                         << "beep";
     QTest::newRow("typing, over a selection at the capacity") << "typing" << 5 << -1 << -1 << "abcde" << 1 << 2 << "x"
-                                                              << "axcde";
+                                                              << "axcde"
+                                                              << "";
     QTest::newRow("typing, a key in a line at its longest") << "typing" << -1 << -1 << 5 << "abcde" << 5 << 5 << "f"
-                                                            << "abcde";
+                                                            << "abcde"
+                                                            << "beep";
     QTest::newRow("typing, Return splits a line at its longest")
         << "typing" << -1 << -1 << 5 << "abcde" << 2 << 2 << "\r\n"
-        << "ab\r\ncde";
+        << "ab\r\ncde"
+        << "";
 }
 
-void TestMemo::inputStopsAtTheCapacity()
+// Refused whole or taken whole, and a refusal told as the way in tells it.
+void TestMemo::inputGoesInWholeOrNotAtAll()
 {
     QFETCH(QString, via);
     QFETCH(int, units);
@@ -367,6 +421,7 @@ void TestMemo::inputStopsAtTheCapacity()
     QFETCH(int, end);
     QFETCH(QString, input);
     QFETCH(QString, after);
+    QFETCH(QString, told);
 
     memo->setText(toU16View(before));
     memo->setCapacity({bound(units), bound(lines), bound(lineLength)});
@@ -377,20 +432,28 @@ void TestMemo::inputStopsAtTheCapacity()
     QCOMPARE(qsizetype(memo->textLength()), qsizetype(after.size()));
     if (after == before)
         QCOMPARE(changed.count(), 0);
+    QCOMPARE(refusals.beeps, told == "beep" ? 1 : 0);
+    QCOMPARE(refusals.reports, told == "report" ? QStringList{"Text exceeds memo capacity"} : QStringList());
 }
 
-// The report: a 17.6 MB paste was taken whole, past what Open refuses.
-void TestMemo::pasteAndTypingStopAtTheTextBoxCapacity()
+// The report: a 17.6 MB paste was taken whole, past what Open refuses; cut at the capacity,
+// it lost the rest without a word.
+void TestMemo::aPastePastTheTextBoxCapacityIsRefusedWhole()
 {
     const QString line = QString(62, QLatin1Char('x')) + QLatin1String("\r\n");
     const QString text = repeated(line, 275000);
     QCOMPARE(text.size(), 17600000);
     QCOMPARE(memo->capacity().units, qsizetype(Memo::Capacity));
+    putIn("typing", "kept");
     putIn("paste", text);
-    QCOMPARE(qsizetype(memo->textLength()), qsizetype(qsizetype(Memo::Capacity)));
-    QVERIFY(memo->crLfText() == QStringView(text).left(qsizetype(Memo::Capacity)));
+    QCOMPARE(memo->crLfText(), QString("kept"));
+    QCOMPARE(refusals.reports, QStringList{"Text exceeds memo capacity"});
+
+    const QString whole = text.left(qsizetype(Memo::Capacity));
+    memo->setText(toU16View(whole));
     putIn("typing", "y");
-    QCOMPARE(qsizetype(memo->textLength()), qsizetype(qsizetype(Memo::Capacity)));
+    QVERIFY(memo->crLfText() == whole);
+    QCOMPARE(refusals.beeps, 1);
 }
 
 void TestMemo::linesBreakWhereQtBreaksThem_data()

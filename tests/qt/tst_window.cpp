@@ -154,6 +154,7 @@ private slots:
     void tabOrderRunsTextSpeedPosition();
     void firstCharacterSetsTheRange();
     void pastingAShorterTextPullsThePositionDown();
+    void aPasteTooLargeIsReportedAndTheTextStays();
     void deletingTheTextKeepsTheRange();
     void playsTheTextWordByWord();
     void longWordsShowWholeInTheSameFace_data();
@@ -525,6 +526,22 @@ void TestWindow::pastingAShorterTextPullsThePositionDown()
     QCOMPARE(ui().tbM->Position(), 1000);
     QCOMPARE(ui().tbM->tickInterval(), 100);
     QCOMPARE(changed.count(), 1);
+}
+
+// The report comes from the event loop once the paste has returned, and says what Open says.
+void TestWindow::aPasteTooLargeIsReportedAndTheTextStays()
+{
+    showForm();
+    typeText(QStringLiteral("kept"));
+    ui().m1->setCapacity({10});
+    QApplication::clipboard()->setText(QStringLiteral("seven more"));
+    BoxReader box;
+    box.arm();
+    QTest::keyClick(ui().m1, Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(box.answered);
+    QCOMPARE(box.title, QString("Zorvane"));
+    QCOMPARE(box.text, QString("Text exceeds memo capacity."));
+    QCOMPARE(ui().m1->crLfText(), QString("kept"));
 }
 
 void TestWindow::deletingTheTextKeepsTheRange()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,33 @@ std::string fileLines(std::size_t width, std::size_t count)
         if (i > 0)
             text += "\r\n";
         text.append(width, 'x');
+    }
+    return text;
+}
+
+// `units` code units of words, on one line.
+std::u16string paragraph(std::size_t units)
+{
+    static const std::u16string_view words[] = {u"and", u"the",  u"reader", u"follows", u"every", u"word", u"of",
+                                                u"it",  u"unto", u"them",   u"which",   u"speed", u"comes"};
+    std::u16string text;
+    for (std::size_t i = 0; text.size() < units; ++i) {
+        text += words[(i * 7) % std::size(words)];
+        text += u' ';
+    }
+    text.resize(units);
+    return text;
+}
+
+// `count` paragraphs of `length(i)` code units, CR LF between them.
+template<typename Length>
+std::u16string paragraphs(std::size_t count, Length length)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += u"\r\n";
+        text += paragraph(length(i));
     }
     return text;
 }
@@ -62,37 +90,113 @@ TEST_CASE("Open loads files of every encoding and names the file in the status b
     }
 }
 
+// On bounds small enough for small files: 4096 code units in 64 lines of at most 256, or a
+// layout that costs at most what a book of 60 lines of 60 letters costs.
 TEST_CASE("Open takes a text at each bound of the text box, and refuses one beyond it")
 {
+    const std::string book = fileLines(60, 60);
     struct Row
     {
         const char *name;
         std::string bytes;
         bool fits;
+        bool layoutBounded; // else the layout may cost anything
     };
     const Row rows[] = {
-        {"as many code units as it holds", shortLines(Memo::Units), true},
-        {"one code unit more", shortLines(Memo::Units + 1), false},
-        {"as many lines as it holds", fileLines(1, Memo::Lines), true},
-        {"one line more", fileLines(1, Memo::Lines + 1), false},
-        {"a line as long as it holds", fileLines(Memo::LineLength, 2), true},
-        {"a line one code unit longer", fileLines(Memo::LineLength, 1) + "\r\n" + fileLines(Memo::LineLength + 1, 1),
-         false},
+        {"as many code units as it holds", shortLines(4096), true, false},
+        {"one code unit more", shortLines(4097), false, false},
+        {"as many lines as it holds", fileLines(1, 64), true, false},
+        {"one line more", fileLines(1, 65), false, false},
+        {"a line as long as it holds", fileLines(256, 2), true, false},
+        {"a line one code unit longer", fileLines(256, 1) + "\r\n" + fileLines(257, 1), false, false},
+        {"a layout that costs as much as it may", book, true, true},
+        {"a layout of one more line", book + "\r\n" + fileLines(60, 1), false, true},
     };
     TemporaryFolder folder;
     for (const Row &row : rows) {
         SUBCASE(row.name)
         {
             Window window;
+            Memo &m1 = window.ui().m1;
+            TextCapacity small = m1.capacity();
+            small.units = 4096;
+            small.lines = 64;
+            small.lineLength = 256;
+            small.layout.most = row.layoutBounded ? small.layout.textCost(fromUtf8(book)) : LayoutCost::Unlimited;
+            m1.setCapacity(small);
             window.chooser.answer = folder.write(L"bound.txt", row.bytes);
             window.click(ControlId::btnOpen);
             if (row.fits) {
                 CHECK(window.reports.boxes.empty());
-                CHECK(window.ui().m1.textLength() == row.bytes.size());
+                CHECK(m1.Text() == fromUtf8(row.bytes));
             } else {
                 CHECK(window.reports.texts() == std::vector<std::string>{"Text exceeds memo capacity."});
-                CHECK(window.ui().m1.textLength() == 0);
+                CHECK(m1.textLength() == 0);
             }
+        }
+    }
+}
+
+// A licence saved from a word processor: 34 KB in paragraphs of up to 938 letters, a blank
+// line between two.
+TEST_CASE("Open takes a licence whose paragraphs are lines whole")
+{
+    std::string licence;
+    for (std::size_t i = 0; i < 122; ++i) {
+        std::string paragraph;
+        while (paragraph.size() < (i % 9 == 0 ? 938 : 40 + i * 131 % 400))
+            paragraph += "the licence grants you the freedom to read it, ";
+        paragraph.resize(i % 9 == 0 ? 938 : 40 + i * 131 % 400);
+        licence += paragraph + "\n\n";
+    }
+    TemporaryFolder folder;
+    Window window;
+    window.chooser.answer = folder.write(L"licence.txt", licence);
+    window.click(ControlId::btnOpen);
+    CHECK(window.reports.boxes.empty());
+    std::string withCrLf;
+    for (const char byte : licence)
+        withCrLf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    CHECK(window.ui().m1.Text() == fromUtf8(withCrLf));
+
+    // It plays.
+    window.slide(ControlId::tbSpeed, 1000);
+    WordWatcher watcher(window[ControlId::lWord]);
+    watcher.after("licence", [&window] { window.click(ControlId::btnStop); });
+    window.click(ControlId::SpeedButton1);
+    CHECK(watcher.painted == std::vector<std::string>{"the", "licence"});
+}
+
+// What the text box takes is decided before the control lays anything out: these are only
+// counted. A Bible in 31 102 verses of 20 to 535 letters (4.4 MB), a novel saved with a
+// paragraph a line, a paragraph of ten thousand words; not a megabyte on one line, a run of
+// letters without a space, or sixteen million code units of short lines.
+TEST_CASE("the text box takes the texts people read, and refuses what its control lays out too slowly")
+{
+    Window window;
+    const TextCapacity capacity = window.ui().m1.capacity();
+    REQUIRE(capacity.layout.bounded());
+    struct Row
+    {
+        const char *name;
+        std::u16string text;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"a Bible in verses",
+         paragraphs(31'102, [](std::size_t i) { return i % 500 == 0 ? 535 : 40 + i * 7919 % 200; }), true},
+        {"a novel of a megabyte, a paragraph a line", paragraphs(1'000, [](std::size_t) { return 1'000; }), true},
+        {"a paragraph of ten thousand words", paragraph(std::size_t{64} * 1024), true},
+        {"a megabyte on one line", paragraph(std::size_t{1} << 20), false},
+        {"a run of letters without a space", std::u16string(std::size_t{64} * 1024, u'x'), false},
+        {"sixteen million code units in lines of 70",
+         paragraphs(std::size_t{16} * 1024 * 1024 / 72, [](std::size_t) { return 70; }), false},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            CHECK(row.text.size() <= std::size_t(capacity.units));
+            CHECK(fits(row.text, insertionPoint(u"", 0, 0, capacity), capacity) == row.fits);
         }
     }
 }

@@ -1,6 +1,7 @@
-// The text box as the user types and pastes: where the keys go when the window opens, Tab
-// and Enter, wrapping, the bounds of code units, lines and line length, the change
-// notifications, and the name assistive tools give it.
+// The text box as the user types and pastes and other programs edit it: where the keys go
+// when the window opens, Tab and Enter, wrapping, the bounds of code units, lines and line
+// length, what is refused and how, the change notifications, and the name assistive tools
+// give it.
 #include "WindowTestSupport.h"
 
 #include <oleacc.h>
@@ -130,6 +131,15 @@ std::u16string accessibleName(HWND control)
     return text;
 }
 
+// What the text box told of what it refused, in place of the beep and the report.
+struct Refusals : Refusal
+{
+    int beeps = 0;
+    std::vector<std::u16string> reports;
+    void beep() override { ++beeps; }
+    void report(const Failure &failure) override { reports.push_back(failure.message()); }
+};
+
 } // namespace
 
 // Straight after the start, as the program opens its window: what is typed or pasted goes
@@ -245,7 +255,7 @@ TEST_CASE("the text box wraps its lines at its width")
 }
 
 // On bounds small enough to reach by hand: 40 code units, 4 lines, 10 code units a line.
-TEST_CASE("typing and pasting stop at the text box's bounds of code units, lines and line length")
+TEST_CASE("what is typed or pasted goes in whole or not at all: a key with the beep, a paste with the report")
 {
     const TextCapacity small{40, 4, 10};
     constexpr DWORD AtEnd = ~DWORD{0};
@@ -260,27 +270,32 @@ TEST_CASE("typing and pasting stop at the text box's bounds of code units, lines
         std::u16string pasted;
         std::u16string typed; // keys: CR for Enter
         std::u16string after;
+        int beeps;
+        int reports;
     };
     const Row rows[] = {
-        {"a paste stops at the code units", u"", 0, 0, linesOf(10, 4), u"", full},
-        {"a paste stops at the lines", u"", 0, 0, linesOf(1, 6), u"", linesOf(1, 4)},
-        {"a paste stops at a line's length", u"ab", 1, 1, std::u16string(15, u'y'), u"", u"ayyyyyyyyb"},
-        {"a paste in place of a selection has the room of the selection", u"xxxxxxxxxx", 0, 2, u"12345", u"",
-         u"12xxxxxxxx"},
+        {"a paste up to the code units", u"", 0, 0, full, u"", full, 0, 0},
+        {"a paste past the code units", u"ab", 2, 2, full, u"", u"ab", 0, 1},
+        {"a paste past the lines", u"", 0, 0, linesOf(1, 5), u"", u"", 0, 1},
+        {"a paste past a line's length", u"ab", 1, 1, std::u16string(9, u'y'), u"", u"ab", 0, 1},
+        {"a paste in place of a selection has the room of the selection", u"xxxxxxxxxx", 0, 2, u"12", u"",
+         u"12xxxxxxxx", 0, 0},
         {"a paste whose line break leaves the line short goes in whole", u"xxxxxxxxxx", AtEnd, AtEnd, u"\r\nabc", u"",
-         u"xxxxxxxxxx\r\nabc"},
-        {"a letter typed into a full line is left out; Enter and a letter after it go in", u"xxxxxxxxxx", AtEnd, AtEnd,
-         u"", u"z\rz", u"xxxxxxxxxx\r\nz"},
-        {"Enter beyond the lines is left out", linesOf(1, 4), AtEnd, AtEnd, u"", u"\rz", linesOf(1, 4) + u"z"},
-        {"a letter beyond the code units is left out", full, AtEnd, AtEnd, u"", u"z", full},
-        {"a letter in place of a selected one in a full text box goes in", full, 0, 1, u"", u"z", fullFromZ},
+         u"xxxxxxxxxx\r\nabc", 0, 0},
+        {"a letter typed into a full line is refused; Enter and a letter after it go in", u"xxxxxxxxxx", AtEnd, AtEnd,
+         u"", u"z\rz", u"xxxxxxxxxx\r\nz", 1, 0},
+        {"Enter beyond the lines is refused", linesOf(1, 4), AtEnd, AtEnd, u"", u"\rz", linesOf(1, 4) + u"z", 1, 0},
+        {"a letter beyond the code units is refused", full, AtEnd, AtEnd, u"", u"z", full, 1, 0},
+        {"a letter in place of a selected one in a full text box goes in", full, 0, 1, u"", u"z", fullFromZ, 0, 0},
     };
     for (const Row &row : rows) {
         SUBCASE(row.name)
         {
             Window window;
+            Refusals refusals;
             const HWND text = window[ControlId::m1];
             window.ui().m1.setCapacity(small);
+            window.ui().m1.setRefusal(&refusals);
             window.typeText(row.text);
             SetFocus(text);
             auto at = [&](DWORD position) { return position == AtEnd ? DWORD(row.text.size()) : position; };
@@ -299,9 +314,105 @@ TEST_CASE("typing and pasting stop at the text box's bounds of code units, lines
             CHECK(window.ui().m1.textLength() == row.after.size());
             if (!row.after.empty())
                 CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.after.size()));
+            CHECK(refusals.beeps == row.beeps);
+            CHECK(refusals.reports.size() == std::size_t(row.reports));
+            for (const std::u16string &report : refusals.reports)
+                CHECK(narrow(report) == "Text exceeds memo capacity");
         }
     }
     emptyClipboard();
+}
+
+// Within the text box's own bounds: the article of some 16 KB in paragraphs of up to 1600
+// letters that a reader pastes, and a line longer than a few hundred letters typed.
+TEST_CASE("an article pasted and a long line typed go in whole")
+{
+    Window window;
+    const HWND text = window[ControlId::m1];
+    SetFocus(text);
+    SUBCASE("an article pasted")
+    {
+        std::u16string article;
+        for (std::size_t i = 0; article.size() < 16'000; ++i) {
+            std::u16string paragraph;
+            while (paragraph.size() < 100 + i * 397 % 1500)
+                paragraph += u"each word of the article is read in turn, ";
+            article += paragraph + u"\r\n\r\n";
+        }
+        REQUIRE(putOnClipboard(window.form->handle(), article));
+        SendMessageW(text, WM_PASTE, 0, 0);
+        CHECK(window.ui().m1.Text() == article);
+        emptyClipboard();
+    }
+    SUBCASE("420 letters typed on one line")
+    {
+        typeCharacters(*window.form, text, std::u16string(420, u'a'));
+        CHECK(window.ui().m1.Text() == std::u16string(420, u'a'));
+    }
+    CHECK(window.reports.boxes.empty());
+}
+
+// The refusal the user meets: the program's error report, and the text box as it was.
+TEST_CASE("a paste that does not fit is reported through the error report, and the text stays")
+{
+    Window window;
+    const HWND text = window[ControlId::m1];
+    window.ui().m1.setCapacity({20});
+    window.typeText(TwentyUnits);
+    SetFocus(text);
+    REQUIRE(putOnClipboard(window.form->handle(), u"x"));
+    pressKey(*window.form, text, VK_INSERT, {VK_SHIFT});
+    CHECK(window.reports.texts() == std::vector<std::string>{"Text exceeds memo capacity."});
+    CHECK(window.ui().m1.Text() == TwentyUnits);
+    emptyClipboard();
+}
+
+// An assistive tool edits the text from its own thread, as the system's accessibility does
+// for it: the text box's value set anew, or text put in place of the selection.
+TEST_CASE("another program's edit goes in whole and is told to the window, or is refused with the report")
+{
+    struct Row
+    {
+        const char *name;
+        UINT message;
+        std::u16string sent;
+        std::u16string after;
+        bool reported;
+    };
+    const Row rows[] = {
+        {"the value set anew", WM_SETTEXT, u"one\ntwo", u"one\r\ntwo", false},
+        {"the value set anew past the code units", WM_SETTEXT, std::u16string(21, u'v'), TwentyUnits, true},
+        {"text in place of the selection", EM_REPLACESEL, u"new\r\n", u"new\r\n" + TwentyUnits.substr(5), false},
+        {"text in place of the selection past the code units", EM_REPLACESEL, u"longer!", TwentyUnits, true},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name)
+        {
+            Window window;
+            const HWND text = window[ControlId::m1];
+            window.ui().m1.setCapacity({20});
+            window.typeText(TwentyUnits);
+            SendMessageW(text, EM_SETSEL, 0, 5); // "alpha"
+            // The box waits until the tool has its answer: it is not shown inside the tool's
+            // message.
+            std::vector<std::string> reports;
+            Application::instance().setBox([&](std::u16string_view, std::u16string_view report, ErrorReport::Button) {
+                reports.push_back(narrow(report) + (InSendMessage() ? " (inside the message)" : ""));
+            });
+            OtherThread tool;
+            tool.send({{text, row.message, TRUE, reinterpret_cast<LPARAM>(row.sent.c_str())}});
+            OtherThread::waitUntilQueued();
+            pump(*window.form);
+            REQUIRE(tool.join().size() == 1);
+            CHECK(tool.join().front().answered);
+            pump(*window.form);
+            CHECK(window.ui().m1.Text() == row.after);
+            CHECK(window.maximum(ControlId::tbM) == static_cast<int>(row.after.size()));
+            CHECK(reports
+                  == (row.reported ? std::vector<std::string>{"Text exceeds memo capacity."}
+                                   : std::vector<std::string>{}));
+        }
+    }
 }
 
 TEST_CASE("a paste comes in with CR LF line breaks, Shift+Insert too, and notifies the change once")

@@ -1,114 +1,144 @@
 #include "TextCapacity.h"
 
-#include "Unicode.h"
+#include "TextDecoding.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
+
+bool isBreak(char16_t unit)
+{
+    return unit == u'\r' || unit == u'\n';
+}
 
 // The code units of the line break that starts at `i`, 0 if none starts there.
 std::ptrdiff_t breakAt(std::u16string_view text, std::ptrdiff_t i)
 {
-    if (text[i] == u'\r')
-        return i + 1 < std::ptrdiff_t(text.size()) && text[i + 1] == u'\n' ? 2 : 1;
-    return text[i] == u'\n' ? 1 : 0;
-}
-
-// The code units of the line break that ends just before `i`.
-std::ptrdiff_t breakBefore(std::u16string_view text, std::ptrdiff_t i)
-{
-    return i >= 2 && text[i - 1] == u'\n' && text[i - 2] == u'\r' ? 2 : 1;
+    if (text[std::size_t(i)] == u'\r')
+        return i + 1 < std::ptrdiff_t(text.size()) && text[std::size_t(i) + 1] == u'\n' ? 2 : 1;
+    return text[std::size_t(i)] == u'\n' ? 1 : 0;
 }
 
 std::ptrdiff_t lineStartBefore(std::u16string_view text, std::ptrdiff_t i)
 {
-    while (i > 0 && text[i - 1] != u'\n' && text[i - 1] != u'\r')
+    while (i > 0 && !isBreak(text[std::size_t(i) - 1]))
         --i;
     return i;
 }
 
 std::ptrdiff_t lineEndAfter(std::u16string_view text, std::ptrdiff_t i)
 {
-    while (i < std::ptrdiff_t(text.size()) && text[i] != u'\n' && text[i] != u'\r')
+    while (i < std::ptrdiff_t(text.size()) && !isBreak(text[std::size_t(i)]))
         ++i;
     return i;
 }
 
-// The line breaks of `text` that start outside start..end.
-std::ptrdiff_t breaksOutside(std::u16string_view text, std::ptrdiff_t start, std::ptrdiff_t end)
+// Calls `line` with each line of `text` (its code units without the line break) until it
+// returns false; whether it never did.
+template<typename Line>
+bool forEachLine(std::u16string_view text, Line line)
 {
-    std::ptrdiff_t breaks = 0;
-    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(text.size()); ++i) {
-        if (const std::ptrdiff_t lineBreak = breakAt(text, i)) {
-            if (i < start || i >= end)
-                ++breaks;
-            i += lineBreak - 1;
-        }
+    std::ptrdiff_t lineStart = 0;
+    const std::ptrdiff_t size = std::ptrdiff_t(text.size());
+    for (std::ptrdiff_t i = 0;; ++i) {
+        const std::ptrdiff_t lineBreak = i < size ? breakAt(text, i) : 0;
+        if (lineBreak == 0 && i < size)
+            continue;
+        if (!line(text.substr(std::size_t(lineStart), std::size_t(i - lineStart)), i == size))
+            return false;
+        if (i == size)
+            return true;
+        i += lineBreak - 1;
+        lineStart = i + 1;
     }
-    return breaks;
 }
 
 } // namespace
 
-InsertionPoint insertionPoint(std::u16string_view text, std::ptrdiff_t start, std::ptrdiff_t end)
+TextMeasure measure(std::u16string_view text, const TextCapacity &capacity)
+{
+    TextMeasure measured{0, 0};
+    forEachLine(text, [&](std::u16string_view line, bool) {
+        ++measured.lines;
+        if (capacity.layout.bounded())
+            measured.layoutCost += capacity.layout.lineCost(line);
+        return true;
+    });
+    return measured;
+}
+
+InsertionPoint insertionPoint(std::u16string_view text, std::ptrdiff_t start, std::ptrdiff_t end,
+                              const TextCapacity &capacity, const std::optional<TextMeasure> &whole)
 {
     const std::ptrdiff_t size = std::ptrdiff_t(text.size());
     start = std::clamp<std::ptrdiff_t>(start, 0, size);
     end = std::clamp<std::ptrdiff_t>(end, start, size);
+    const std::ptrdiff_t first = lineStartBefore(text, start);
+    const std::ptrdiff_t last = lineEndAfter(text, end);
+    const TextMeasure all = whole ? *whole : measure(text, capacity);
+    // The lines start..end touches, and the line breaks it takes out.
+    TextMeasure touched{0, 0};
+    forEachLine(text.substr(std::size_t(first), std::size_t(last - first)), [&](std::u16string_view line, bool) {
+        ++touched.lines;
+        if (capacity.layout.bounded())
+            touched.layoutCost += capacity.layout.lineCost(line);
+        return true;
+    });
     InsertionPoint at;
     at.units = size - (end - start);
-    at.lines = 1 + breaksOutside(text, start, end);
-    at.lineBefore = start - lineStartBefore(text, start);
-    at.lineAfter = lineEndAfter(text, end) - end;
+    at.lines = all.lines - (touched.lines - 1);
+    at.lineBefore = start - first;
+    at.lineAfter = last - end;
+    if (capacity.layout.bounded()) {
+        at.before = text.substr(std::size_t(first), std::size_t(at.lineBefore));
+        at.after = text.substr(std::size_t(end), std::size_t(at.lineAfter));
+        at.otherLinesCost = all.layoutCost - touched.layoutCost;
+    }
     return at;
 }
 
-std::ptrdiff_t fittingLength(std::u16string_view text, const InsertionPoint &at, const TextCapacity &capacity)
+// The lines `text` makes at `at`: the first joins the line before the insertion point, the
+// last the line after it.
+std::optional<TextMeasure> fitting(std::u16string_view text, const InsertionPoint &at, const TextCapacity &capacity)
 {
-    const std::ptrdiff_t size = std::ptrdiff_t(text.size());
-    const std::ptrdiff_t roomUnits = capacity.units - at.units;
-    const std::ptrdiff_t roomBreaks = capacity.lines - at.lines;
-
-    // Forward while the whole text, the line count and each line stay within bounds.
-    std::ptrdiff_t units = 0;
-    std::ptrdiff_t breaks = 0;
-    std::ptrdiff_t lineStart = 0;        // where the last line of the insertion starts
-    std::ptrdiff_t line = at.lineBefore; // code units of that line so far
-    std::ptrdiff_t end = 0;
-    while (end < size) {
-        if (const std::ptrdiff_t lineBreak = breakAt(text, end)) {
-            if (units + 2 > roomUnits || breaks + 1 > roomBreaks)
-                break;
-            units += 2;
-            ++breaks;
-            end += lineBreak;
-            lineStart = end;
-            line = 0;
-            continue;
+    const LayoutCost &layout = capacity.layout;
+    std::ptrdiff_t units = at.units - 2; // the first line comes without a line break
+    TextMeasure made{at.lines - 1, at.otherLinesCost};
+    std::u16string joined;
+    const bool linesFit = forEachLine(text, [&](std::u16string_view piece, bool last) {
+        const bool first = made.lines == at.lines - 1;
+        units += 2 + std::ptrdiff_t(piece.size());
+        ++made.lines;
+        const std::ptrdiff_t length
+            = (first ? at.lineBefore : 0) + std::ptrdiff_t(piece.size()) + (last ? at.lineAfter : 0);
+        if (length > capacity.lineLength || units > capacity.units || made.lines > capacity.lines)
+            return false;
+        if (layout.bounded()) {
+            std::u16string_view line = piece;
+            if (first || last) {
+                joined.assign(first ? at.before : std::u16string_view());
+                joined += piece;
+                joined += last ? at.after : std::u16string_view();
+                line = joined;
+            }
+            made.layoutCost += layout.lineCost(line);
         }
-        const std::ptrdiff_t width = Unicode::isPairAt(text, std::size_t(end)) ? 2 : 1;
-        if (units + width > roomUnits || line + width > capacity.lineLength)
-            break;
-        units += width;
-        line += width;
-        end += width;
-    }
+        return made.layoutCost <= layout.most;
+    });
+    if (!linesFit)
+        return std::nullopt;
+    return made;
+}
 
-    // The rest of the line at the insertion point joins the last line inserted; back off
-    // until that line is short enough too.
-    while (end > 0 && line + at.lineAfter > capacity.lineLength) {
-        const std::ptrdiff_t excess = line + at.lineAfter - capacity.lineLength;
-        if (excess <= end - lineStart) {
-            end -= excess;
-            if (end > 0 && Unicode::isPairAt(text, std::size_t(end - 1)))
-                --end;
-            break;
-        }
-        if (lineStart == 0)
-            return 0; // the line was too long before anything went in
-        end = lineStart - breakBefore(text, lineStart);
-        lineStart = lineStartBefore(text, end);
-        line = end - lineStart + (lineStart == 0 ? at.lineBefore : 0);
-    }
-    return end;
+std::optional<TextMeasure> admit(std::u16string_view text, const InsertionPoint &at, const TextCapacity &capacity,
+                                 Entry entry, Refusal &refusal)
+{
+    if (const std::optional<TextMeasure> made = fitting(text, at, capacity))
+        return made;
+    if (entry == Entry::Typed)
+        refusal.beep();
+    else
+        refusal.report(TextDecoding::textTooLarge());
+    return std::nullopt;
 }

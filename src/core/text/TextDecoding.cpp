@@ -14,12 +14,13 @@ namespace {
 class TextWriter
 {
 public:
-    // More than `room` code units, more lines or a longer line than `capacity` allows is a
-    // text too large for the text box.
+    // More than `room` code units, more lines, a longer line or a layout that costs more than
+    // `capacity` allows is a text too large for the text box.
     TextWriter(std::size_t room, const TextCapacity &capacity)
         : m_text(room, u'\0')
         , m_begin(m_text.data())
         , m_out(m_begin)
+        , m_lineStart(m_begin)
         , m_end(m_begin + room)
         , m_capacity(capacity)
     {
@@ -42,21 +43,26 @@ public:
             if (--m_breaksLeft < 0)
                 throw textTooLarge();
             m_lineLeft = m_capacity.lineLength;
+            lineEnded();
             *m_out++ = u'\r';
             *m_out++ = u'\n';
+            m_lineStart = m_out;
         }
     }
 
     void restart()
     {
         m_out = m_begin;
+        m_lineStart = m_begin;
         m_afterCr = false;
         m_breaksLeft = m_capacity.lines - 1;
         m_lineLeft = m_capacity.lineLength;
+        m_cost = 0;
     }
 
     std::u16string take()
     {
+        lineEnded();
         m_text.resize(static_cast<std::size_t>(m_out - m_begin));
         return std::move(m_text);
     }
@@ -68,13 +74,25 @@ private:
             throw textTooLarge();
     }
 
+    void lineEnded()
+    {
+        const LayoutCost &layout = m_capacity.layout;
+        if (!layout.bounded())
+            return;
+        m_cost += layout.lineCost(std::u16string_view(m_lineStart, std::size_t(m_out - m_lineStart)));
+        if (m_cost > layout.most)
+            throw textTooLarge();
+    }
+
     std::u16string m_text;
     char16_t *m_begin;
     char16_t *m_out;
+    char16_t *m_lineStart; // of the line being written
     char16_t *m_end;
     const TextCapacity m_capacity;
     std::ptrdiff_t m_breaksLeft = 0;
     std::ptrdiff_t m_lineLeft = 0;
+    std::int64_t m_cost = 0; // of the lines written so far
     bool m_afterCr = false;
 };
 

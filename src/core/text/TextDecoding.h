@@ -29,7 +29,7 @@ public:
 };
 
 // Throws Failure "Text exceeds memo capacity" when the text has more code units, more
-// lines or a longer line than `capacity` allows.
+// lines or a longer line than `capacity` allows, or a layout that costs more.
 std::u16string decodeText(std::string_view bytes, const TextCapacity &capacity, const AnsiCodePage &ansi);
 
 // The most bytes a file can have and still hold a text of at most `capacity` code units.
