@@ -17,8 +17,9 @@ linux="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-wayl
 windows="cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 doctest-dev"
 # CPack's Debian packages take their dependencies from dpkg-shlibdeps, which needs file.
 package="dpkg-dev file"
+# The Windows suites show Japanese in the IPA fonts.
 checks="clang clang-format clang-tidy libclang-rt-14-dev wine wine64 xvfb xauth
-  libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrandr2 lintian man-db unzip xdotool x11-utils"
+  libxi6 libxcursor1 libxcomposite1 libxinerama1 libxrandr2 fonts-ipafont lintian man-db unzip xdotool x11-utils"
 
 case "${1:-linux}" in
   linux) packages=$linux ;;

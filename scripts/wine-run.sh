@@ -17,6 +17,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # Windows shown on the X server as they are: with no window manager running (Xvfb),
     # Wine would wait two seconds for one each time a window is hidden or destroyed.
     wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
+    # Japanese as a system with Japanese fonts shows it, whatever else this machine has:
+    # the IPA fonts (scripts/setup.sh) in the prefix, and Uniscribe falling back on them for
+    # kana and ideographs (the values name the scripts by their tags, kana and hani).
+    for font in /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf; do
+      ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+    done
+    for script in 616e616b 696e6168; do
+      wine reg add "HKCU\\Software\\Wine\\Uniscribe\\Fallback" /v $script /d IPAMincho /f >/dev/null 2>&1
+    done
     wineserver --wait'
 fi
 

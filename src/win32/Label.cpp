@@ -87,7 +87,18 @@ SIZE Label::extentOf(std::u16string_view text, int characterHeight) const
     }
     const WindowDC context(m_window);
     const Selected selected(context.get(), font);
-    return singleLineExtent(context.get(), text);
+    return lineExtent(context.get(), text);
+}
+
+SIZE Label::lineExtent(HDC context, std::u16string_view text) const
+{
+    return singleLineExtent(context, text);
+}
+
+void Label::drawLine(HDC context, std::u16string_view text, const RECT &line, UINT horizontal) const
+{
+    RECT rect = line;
+    DrawTextW(context, wide(text), static_cast<int>(text.size()), &rect, horizontal | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 std::vector<std::u16string> Label::shownLines() const
@@ -107,15 +118,19 @@ void Label::drawCaption(HDC context, const RECT &rect) const
     const UINT horizontal = alignment == SS_CENTER ? DT_CENTER : alignment == SS_RIGHT ? DT_RIGHT : DT_LEFT;
     const Selected font(context, shownFont());
     const std::vector<std::u16string> lines = shownLines();
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(context, &metrics);
-    const int height = metrics.tmHeight * static_cast<int>(lines.size());
+    std::vector<LONG> heights;
+    heights.reserve(lines.size());
+    for (const std::u16string &text : lines)
+        heights.push_back(lineExtent(context, text).cy);
+    LONG height = 0;
+    for (const LONG line : heights)
+        height += line;
     RECT line = rect;
     if (style & SS_CENTERIMAGE)
         line.top = rect.top + (rect.bottom - rect.top - height) / 2;
-    for (const std::u16string &text : lines) {
-        line.bottom = line.top + metrics.tmHeight;
-        DrawTextW(context, wide(text), static_cast<int>(text.size()), &line, horizontal | DT_SINGLELINE | DT_NOPREFIX);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        line.bottom = line.top + heights[i];
+        drawLine(context, lines[i], line, horizontal);
         line.top = line.bottom;
     }
 }
@@ -181,7 +196,6 @@ void Label::paint(HWND window)
     EndPaint(window, &paint);
 }
 
-// In the colours the parent gives a static control, as the control itself would paint.
 void Label::paintAsTheControl(HDC context, const RECT &client) const
 {
     SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));

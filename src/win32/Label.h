@@ -23,6 +23,8 @@ public:
     // Paints the whole label itself, in place of the control (a skin's look).
     using Painter = std::function<void(HWND window, HDC context)>;
 
+    virtual ~Label() = default;
+
     void attach(HWND window);
     HWND handle() const { return m_window; }
     void setPainter(Painter painter) { m_painter = std::move(painter); }
@@ -52,12 +54,20 @@ public:
 
     bool onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
+protected:
+    // One line of the caption in the context's font: its extent, and drawn at the top of
+    // `line`, placed across it as `horizontal` (DT_LEFT, DT_CENTER, DT_RIGHT) says. The
+    // label's fits and paints are made of these alone.
+    virtual SIZE lineExtent(HDC context, std::u16string_view text) const;
+    virtual void drawLine(HDC context, std::u16string_view text, const RECT &line, UINT horizontal) const;
+    // In the colours the parent gives a static control, as the control itself would paint.
+    void paintAsTheControl(HDC context, const RECT &client) const;
+
 private:
     HFONT layoutFont() const;
     bool isCaption(const wchar_t *text) const;
     SIZE extentOf(std::u16string_view text, int characterHeight) const;
     void paint(HWND window);
-    void paintAsTheControl(HDC context, const RECT &client) const;
 
     HWND m_window = nullptr;
     Painter m_painter;

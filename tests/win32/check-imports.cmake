@@ -12,7 +12,7 @@ cmake_minimum_required(VERSION 3.25) # and so links are not followed: the prefix
 # DLLs of every Windows 10, in lower case; the C runtime either as msvcrt.dll or as the
 # universal CRT's ucrtbase.dll and its api-ms-win-crt-* forwarders.
 set(system_dlls
-  kernel32 user32 gdi32 comctl32 comdlg32 advapi32 shell32 shcore shlwapi winmm uxtheme dwmapi
+  kernel32 user32 gdi32 comctl32 comdlg32 advapi32 shell32 shcore shlwapi winmm usp10 uxtheme dwmapi
   ole32 oleaut32 oleacc version msvcrt ucrtbase)
 list(JOIN system_dlls "|" alternatives)
 set(allowed "^((${alternatives})|api-ms-win-crt-[a-z0-9-]+)\\.dll$")

@@ -1,5 +1,5 @@
-// Texts that must fit: a word too wide for the word display, a path too long for the
-// status bar, and every label and caption at each density.
+// Texts that must fit: a word too wide for the word display, a word in a script its face
+// lacks, a path too long for the status bar, and every label and caption at each density.
 #include "CaptionFit.h"
 #include "Dpi.h"
 #include "ElidedText.h"
@@ -152,23 +152,25 @@ TEST_CASE("a word too wide for the word display is shown whole, smaller, in the 
             GetObjectW(lWord.shownFont(), sizeof shown, &shown);
             CHECK(std::wstring(shown.lfFaceName) == layout.lfFaceName);
             CHECK(shown.lfCharSet == layout.lfCharSet);
-            const auto layoutFont = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-            if (extentOf(label, layoutFont, row.word).cx <= client.right)
+            // Measured as the word display draws them, in the fonts it falls back on.
+            if (lWord.textWidth(row.word, -layout.lfHeight) <= client.right)
                 CHECK(shown.lfHeight == layout.lfHeight);
             CHECK(-shown.lfHeight >= CaptionFit::leastHeight(-layout.lfHeight));
             const std::vector<std::u16string> lines = lWord.shownLines();
             REQUIRE(!lines.empty());
             CHECK(lines.size() <= 2);
             std::u16string joined;
+            int height = 0;
             for (const std::u16string &line : lines) {
                 joined += line;
-                CHECK(extentOf(label, lWord.shownFont(), line).cx <= client.right);
+                CHECK(lWord.textWidth(line, -shown.lfHeight) <= client.right);
+                height += lWord.lineHeight(line, -shown.lfHeight);
             }
             if (row.whole)
                 CHECK(narrow(joined) == narrow(row.word));
             else
                 CHECK(joined.back() == CaptionFit::EndMark);
-            CHECK(LONG(lines.size()) * extentOf(label, lWord.shownFont(), u"x").cy <= client.bottom);
+            CHECK(height <= client.bottom);
 
             // On the screen no letter reaches the label's edge: nothing is cut off.
             const RECT ink = inkOf(pictureOf(label));
@@ -178,6 +180,29 @@ TEST_CASE("a word too wide for the word display is shown whole, smaller, in the 
             CHECK(ink.right <= client.right - 1);
             CHECK(ink.bottom <= client.bottom - 1);
         }
+    });
+}
+
+// A face without Japanese shows every character it lacks as the same empty box; drawn from
+// a font that has them, two characters are two pictures. The Windows suites' Wine prefix
+// falls back on the IPA fonts (scripts/wine-run.sh).
+TEST_CASE("the word display draws a character its face lacks from a font that has it")
+{
+    inEachLookAndDensity([&](Window &window, bool skinned, UINT dpi) {
+        CAPTURE(skinned);
+        CAPTURE(dpi);
+        const HWND label = window[ControlId::lWord];
+        std::vector<Picture> pictures;
+        for (const std::u16string_view word : {u"\u732b", u"\u72ac", u"\u306f\u3084\u3044"}) {
+            CaptionFit::show(window.ui().lWord, word);
+            pictures.push_back(pictureOf(label));
+            const RECT ink = inkOf(pictures.back());
+            CHECK(ink.right > ink.left);
+            CHECK(ink.left >= 1);
+            CHECK(ink.right <= pictures.back().width - 1);
+        }
+        CHECK_MESSAGE(!(pictures[0] == pictures[1]), "two ideographs drawn as the same box: no font fell back");
+        CHECK(!(pictures[1] == pictures[2]));
     });
 }
 
