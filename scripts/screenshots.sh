@@ -1,5 +1,5 @@
 #!/bin/sh
-# Takes the README's pictures of both builds at start-up on a virtual X server:
+# Takes the README's pictures of both builds at start-up on an X server (x-server.sh):
 # docs/screenshot.png (the Qt build), docs/screenshot-windows.png (zorvane.exe under Wine)
 # and docs/screenshots.png, the two side by side. Needs the release and Windows builds
 # (scripts/run.sh, scripts/build-windows.sh), Xvfb, Wine, xdotool and ImageMagick.
@@ -7,12 +7,11 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/docs"
 work=$(mktemp -d)
-display_file="$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-while [ ! -s "$display_file" ]; do sleep 0.1; done
-export DISPLAY=":$(cat "$display_file")" XDG_CONFIG_HOME="$work/config"
+x_server="$work/x-server"
+trap 'sh "$top/scripts/x-server.sh" stop "$x_server"; rm -rf "$work"' EXIT
+sh "$top/scripts/x-server.sh" start "$x_server" >/dev/null
+DISPLAY=$(sh "$top/scripts/x-server.sh" display "$x_server")
+export DISPLAY XDG_CONFIG_HOME="$work/config"
 
 # The window called Zorvane, once it has been on the screen a moment.
 shoot() {

@@ -4,19 +4,20 @@ it plays.
 
 Usage: accessibility_bus.py PROGRAM
 
-Starts an X server and a D-Bus session of its own and runs itself again inside them, where it
-starts the program with its accessibility always on and asks the bus for the program's top-level
-objects. It looks for the text box by its label, asks what labels it and types into the window
-through the X server. Then it plays a text at 200 words per minute as a screen reader would,
-through the bus: it fills the text box, presses Play, asks the word display for its word and its
-place over and over while the words go by (printing how long each answer took), and presses Pause.
+Runs on the X server of DISPLAY (CTest's fixture x_server gives it one). Starts a D-Bus session
+of its own and runs itself again inside it, where it starts the program with its accessibility
+always on and asks the bus for the program's top-level objects. It looks for the text box by its
+label, asks what labels it and types into the window through the X server. Then it plays a text
+at 200 words per minute as a screen reader would, through the bus: it fills the text box, presses
+Play, asks the word display for its word and its place over and over while the words go by
+(printing how long each answer took), and presses Pause.
 
 Exits 0 when the window is a frame named "Zorvane", its text box is named and labelled by the
 label "Load or paste your text here" and gets the letters typed at once, the Press of Play returns
 while the words are still going by, the questions are answered within half a word's time (the
 median: the bound holds on a slow machine, and without the answers in the wait they take most of
-a word) and Pause stops the words; 1 when not; 77 (skipped) where Xvfb, D-Bus, the accessibility
-bus or pyatspi is not to be had.
+a word) and Pause stops the words; 1 when not, and where the X server, D-Bus, the accessibility
+bus or pyatspi is not to be had: the test command installs them all.
 """
 
 import importlib.util
@@ -30,31 +31,26 @@ import tempfile
 import time
 import traceback
 
-SKIP = 77
-# A failure inside, told apart from an X server or a session that never started.
-FAILED_INSIDE = 10
-
 
 def outside(program):
-    missing = [tool for tool in ("xvfb-run", "dbus-run-session", "dbus-send") if not shutil.which(tool)]
+    missing = [tool for tool in ("dbus-run-session", "dbus-send") if not shutil.which(tool)]
     if importlib.util.find_spec("pyatspi") is None:
         missing.append("pyatspi for " + sys.executable)
     if missing:
-        print("skipped: no " + ", ".join(missing))
-        return SKIP
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "dbus-run-session", "--",
-               sys.executable, os.path.abspath(__file__), "--inside", program]
+        print("no " + ", ".join(missing) + " (scripts/setup.sh installs them)")
+        return 1
+    if not os.environ.get("DISPLAY"):
+        print("no X server: DISPLAY is not set (CTest runs the check on its fixture's)")
+        return 1
+    command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside", program]
     try:
         code = subprocess.run(command, timeout=90).returncode
     except subprocess.TimeoutExpired:
         print("the check did not finish within 90 s")
         return 1
-    if code in (0, SKIP):
-        return code
-    if code == FAILED_INSIDE:
-        return 1
-    print(f"skipped: the X server or the D-Bus session did not start (exit code {code})")
-    return SKIP
+    if code != 0:
+        print(f"the check in its D-Bus session ended with exit code {code}")
+    return 0 if code == 0 else 1
 
 
 # The label above the text box, which names it.
@@ -191,15 +187,41 @@ def playback_answers(window):
     print(f"a walk of the window's tree ({nodes} objects, names and roles) took "
           f"{(time.monotonic() - start) * 1000:.0f} ms while playing")
 
+    position = control(window, "slider", "Reading position").queryValue()
     press(control(window, "push button", "Pause"))
-    time.sleep(3 * WORD_SECONDS)
+    # The press returns once Pause has taken effect: the word on display stays, and the
+    # reading position moves past it at most once more, when its time is over.
     paused = word.name
-    time.sleep(3 * WORD_SECONDS)
-    if word.name != paused:
-        failures.append("the words went on after Pause")
+    after_pause = watch_until_still(lambda: (word.name, position.currentValue), 2 * WORD_SECONDS, 10)
+    if after_pause is None:
+        failures.append("the words went on after Pause: they were still changing 10 s later")
+    else:
+        words_seen = {shown_word for shown_word, _ in after_pause}
+        positions_seen = {place for _, place in after_pause}
+        if words_seen != {paused}:
+            failures.append(f"the words went on after Pause: {paused} was followed by {sorted(words_seen - {paused})}")
+        if len(positions_seen) > 2:
+            failures.append(f"the reading position went on after Pause: {sorted(positions_seen)}")
     if paused == WORDS.split()[-1]:
         failures.append("the playback was over before Pause: Play's press waited for it")
     return failures
+
+
+def watch_until_still(read, still_seconds, deadline_seconds):
+    """Reads `read()` over and over until its value has not changed for `still_seconds` (longer
+    than a playback leaves any of them unchanged); every value seen, or None when it was still
+    changing at the deadline."""
+    seen = [read()]
+    changed = start = time.monotonic()
+    while time.monotonic() - changed < still_seconds:
+        if time.monotonic() - start > deadline_seconds:
+            return None
+        time.sleep(0.02)
+        value = read()
+        if value != seen[-1]:
+            seen.append(value)
+            changed = time.monotonic()
+    return seen
 
 
 def walk(accessible):
@@ -215,8 +237,8 @@ def inside(program):
                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
                              capture_output=True, text=True, timeout=30)
     if address.returncode != 0:
-        print("skipped: no accessibility bus: " + address.stderr.strip())
-        return SKIP
+        print("no accessibility bus: " + address.stderr.strip())
+        return 1
 
     with tempfile.TemporaryDirectory() as settings:
         environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -237,14 +259,14 @@ def inside(program):
 
     if objects is None:
         print("the program's window never appeared on the accessibility bus")
-        return FAILED_INSIDE
+        return 1
     print("top-level objects:", objects)
     if objects != [("frame", "Zorvane")]:
         print('expected one frame named "Zorvane"')
-        return FAILED_INSIDE
+        return 1
     for failure in failures:
         print(failure)
-    return FAILED_INSIDE if failures else 0
+    return 1 if failures else 0
 
 
 def main(arguments):
@@ -255,7 +277,7 @@ def main(arguments):
             return inside(arguments[1])
         except Exception:
             traceback.print_exc()
-            return FAILED_INSIDE
+            return 1
     print(__doc__)
     return 2
 

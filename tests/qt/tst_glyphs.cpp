@@ -218,8 +218,8 @@ void TestGlyphs::scalableIconIsAnSvg()
         xml.readNext();
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
 
-    if (!QImageReader::supportedImageFormats().contains("svg"))
-        QSKIP("no SVG image plugin here to draw the icon with");
+    QVERIFY2(QImageReader::supportedImageFormats().contains("svg"),
+             "no SVG image plugin here to draw the icon with (libqt6svg6, which scripts/setup.sh installs)");
     QImageReader reader(QStringLiteral(":/icons/zorvane.svg"));
     reader.setScaledSize(QSize(64, 64));
     const QImage image = reader.read();

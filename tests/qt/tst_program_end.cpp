@@ -1,7 +1,7 @@
 // The real program ended from outside, as a desktop ends it: signals sent to its process, and
-// a real session manager of the X Session Management Protocol (session_manager) on an X
-// server of the suite's own. Each end must leave the settings saved once and the program
-// ended with exit code 0.
+// a real session manager of the X Session Management Protocol (session_manager) on the X
+// server of CTest's fixture (DISPLAY). Each end must leave the settings saved once and the
+// program ended with exit code 0.
 #include "WindowTestSupport.h"
 
 #include <QProcess>
@@ -52,7 +52,6 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
     return true;
 }
 
-#ifdef ZORVANE_SESSION_MANAGER
 // The session manager's lines as they come, and the commands it is sent.
 class SessionManager
 {
@@ -110,7 +109,6 @@ private:
     QProcess m_process;
     QStringList m_seen;
 };
-#endif
 
 } // namespace
 
@@ -119,9 +117,7 @@ class TestProgramEnd : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanupTestCase();
 
     void signalsEndTheProgramWithOneSave_data();
     void signalsEndTheProgramWithOneSave();
@@ -130,40 +126,14 @@ private slots:
 
 private:
     QString settingsText() const;
-    QString startXServer();
 
     WindowFixture fixture; // only its settings folder: the window runs in the program
-    QProcess xServer;
-    QString display;
 };
-
-void TestProgramEnd::initTestCase()
-{
-    display = startXServer();
-}
 
 void TestProgramEnd::init()
 {
     fixture.clearSettings();
     fixture.writeSettings(StoredByHand);
-}
-
-void TestProgramEnd::cleanupTestCase()
-{
-    xServer.kill();
-    xServer.waitForFinished();
-}
-
-// An X server of the suite's own, for the program on xcb, where Qt speaks to session
-// managers; empty when there is none to be had.
-QString TestProgramEnd::startXServer()
-{
-    xServer.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    if (!xServer.waitForStarted()
-        || !waitFor([this] { return xServer.canReadLine() || xServer.state() == QProcess::NotRunning; }))
-        return {};
-    const QString number = QString::fromLatin1(xServer.readLine()).trimmed();
-    return number.isEmpty() ? QString() : QLatin1Char(':') + number;
 }
 
 QString TestProgramEnd::settingsText() const
@@ -219,12 +189,10 @@ void TestProgramEnd::theSessionManagersEndSavesOnce_data()
 // saves as well, and the program goes on.
 void TestProgramEnd::theSessionManagersEndSavesOnce()
 {
-#ifndef ZORVANE_SESSION_MANAGER
-    QSKIP("no session manager: the X session management libraries were not found");
-#else
     QFETCH(bool, checkpointFirst);
-    if (display.isEmpty())
-        QSKIP("no X server (Xvfb)");
+    // Qt speaks to session managers on xcb only: the program runs on X.
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QVERIFY2(!display.isEmpty(), "no X server: DISPLAY is not set (CTest runs the suite on its fixture's)");
     SettingsWrites writes(fixture.settingsPath(QStringLiteral("Tavrik")));
     SessionManager manager(display, fixture.settingsPath(QString()));
     QVERIFY2(!manager.expect("registered").isEmpty(), qPrintable(manager.seen().join(u'|')));
@@ -244,7 +212,6 @@ void TestProgramEnd::theSessionManagersEndSavesOnce()
     manager.send("die");
     QCOMPARE(manager.expect("exit"), QString("exit 0"));
     QCOMPARE(writes.count(), expectedWrites); // nothing changed since: no second save
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnd)
