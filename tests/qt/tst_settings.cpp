@@ -2,6 +2,7 @@
 #include "Registry.h"
 #include "SettingsStore.h"
 #include "Strings.h"
+#include "UserTestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -685,12 +686,12 @@ void TestSettings::fileBeyondTheBoundIsNeitherReadNorWritten()
 // What cannot be read cannot be kept, so it is not replaced either.
 void TestSettings::unreadableFileIsNeitherReadNorWritten()
 {
+    RUN_AS_ORDINARY_USER();
     const QByteArray file = iniFile(700, 20) + "[Window]\nWidth=574\n";
     QVERIFY(writeSettingsFile(file));
     QVERIFY(QFile::setPermissions(settingsPath(), QFileDevice::WriteOwner));
     const auto readable = qScopeGuard([this] { QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner); });
-    if (QFile(settingsPath()).open(QIODevice::ReadOnly))
-        QSKIP("this user reads files without read permission");
+    QVERIFY(!QFile(settingsPath()).open(QIODevice::ReadOnly));
 
     const Restored restored = restoreSettings();
     QCOMPARE(restored.speed, None);

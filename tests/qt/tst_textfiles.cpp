@@ -3,6 +3,7 @@
 #include "Strings.h"
 #include "TextDecoding.h"
 #include "TextFileReader.h"
+#include "UserTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,8 +333,7 @@ void TestTextFiles::danglingSymlink()
 
 void TestTextFiles::unreadableFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("Permissions do not stop root");
+    RUN_AS_ORDINARY_USER();
     const QString path = write(QStringLiteral("locked.txt"), QByteArrayLiteral("secret"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     QCOMPARE(failureOf(path), cannotOpen(path, QStringLiteral("Permission denied")));
