@@ -8,9 +8,12 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDBusVirtualObject>
+#include <QGlyphRun>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 #include <set>
 
@@ -121,6 +124,26 @@ QRect inkOf(const QImage &image)
         }
     }
     return ink;
+}
+
+// The characters of `text` that no font of this machine draws in `font`, with its fallbacks:
+// they show as empty boxes.
+QString undrawnCharacters(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QString undrawn;
+    for (int i = 0; i < text.size(); ++i) {
+        const int units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const char32_t code = units == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+        const QList<QGlyphRun> runs = layout.glyphRuns(i, units);
+        if (!text[i].isSpace() && (runs.isEmpty() || !runs.constFirst().rawFont().supportsCharacter(code)))
+            undrawn += text.mid(i, units);
+        i += units - 1;
+    }
+    return undrawn;
 }
 
 } // namespace
@@ -593,6 +616,13 @@ void TestWindow::longWordsShowWholeInTheSameFace()
     QFETCH(QString, word);
     QFETCH(bool, whole);
     showForm();
+    // Whether a word shows whole is told by its ink on the screen, whatever the fonts of the
+    // machine and their line heights; empty boxes in place of characters no font has tell
+    // nothing of it. The test command installs a font of each script here.
+    const QString undrawn = undrawnCharacters(word, ui().lWord->font());
+    if (!undrawn.isEmpty())
+        QSKIP(
+            qPrintable(QStringLiteral("no font here draws %1 (scripts/setup.sh installs fonts-ipafont)").arg(undrawn)));
     ui().tbSpeed->setPosition(1000);
     typeText(word);
     QTest::mouseClick(ui().SpeedButton1, Qt::LeftButton);
@@ -615,8 +645,6 @@ void TestWindow::longWordsShowWholeInTheSameFace()
     const QFontMetrics metrics(face);
     for (const QString &line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= lWord->contentsRect().width(), qPrintable(line));
-    const QRect block = metrics.boundingRect(lWord->contentsRect(), int(lWord->alignment()), lWord->shownText());
-    QVERIFY(lWord->contentsRect().contains(block));
 
     // On the screen no letter reaches the label's edge: nothing is cut off.
     const QRect ink = inkOf(lWord->grab().toImage());
