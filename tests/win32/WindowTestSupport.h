@@ -117,6 +117,7 @@ struct BoxRecorder
     std::vector<std::string> texts() const
     {
         std::vector<std::string> result;
+        result.reserve(boxes.size());
         for (const Box &box : boxes)
             result.push_back(narrow(box.text));
         return result;
@@ -203,7 +204,7 @@ public:
                 DWORD_PTR result = 0;
                 // A window that never pumps again would keep the suite waiting forever.
                 answer.answered = SendMessageTimeoutW(message.window, message.message, message.wParam, message.lParam,
-                                                      SMTO_NORMAL, 20'000, &result)
+                                                      SMTO_NORMAL, UINT(AnswerTimeout.count()), &result)
                     != 0;
                 answer.took = std::chrono::steady_clock::now() - start;
                 answer.result = static_cast<LRESULT>(result);
@@ -215,11 +216,16 @@ public:
     }
     // Until the first message waits in this thread's queue: it then reaches the window in the
     // next pump. Asking the queue takes the message's news away, so a wait that wakes only
-    // for new messages no longer wakes for it.
-    static void waitUntilQueued()
+    // for new messages no longer wakes for it. False when none came while the sender waited.
+    [[nodiscard]] static bool waitUntilQueued()
     {
-        for (int waited = 0; (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) == 0 && waited < 5000; ++waited)
+        const auto deadline = std::chrono::steady_clock::now() + AnswerTimeout;
+        while ((HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             Sleep(1);
+        }
+        return true;
     }
     const std::vector<Answer> &join()
     {
@@ -229,6 +235,8 @@ public:
     }
 
 private:
+    static constexpr std::chrono::milliseconds AnswerTimeout{20'000};
+
     std::thread m_thread;
     std::vector<Answer> m_answers;
 };

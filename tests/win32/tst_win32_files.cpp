@@ -377,10 +377,9 @@ TEST_SUITE("text files")
             const KernelHandle handle = holdOpen(file, GENERIC_WRITE, 0);
             LARGE_INTEGER end;
             end.QuadPart = 1LL << 40;
-            if (!SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle.get())) {
-                MESSAGE("the file system holds no sparse terabyte here");
-                return;
-            }
+            // Every file system the suites' Wine prefix may stand on holds one, as NTFS does.
+            REQUIRE_MESSAGE((SetFilePointerEx(handle.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(handle.get())),
+                            "the file system holds no sparse terabyte here");
         }
         CHECK(load(file).failure == TooLarge);
     }

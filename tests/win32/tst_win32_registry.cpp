@@ -328,13 +328,14 @@ TEST_SUITE("registry")
         CHECK(failureOf([&] { registry.ReadInteger(u"Speed"); }) == u"Failed to get data for 'Speed'");
     }
 
-    TEST_CASE("a key that cannot be created: the save says so at Speed, the restore stays silent")
+    // HKEY_CURRENT_USER\Tavrik is made volatile for the case, so it must not be there before.
+    // It is on a Windows where the program has run, or after a run of this suite was cut
+    // short; the case is skipped there, in the count.
+    TEST_CASE("a key that cannot be created: the save says so at Speed, the restore stays silent"
+              * doctest::skip(keyExists(CompanyKey)))
     {
         const ScratchKey scratch;
-        if (scratch.companyExisted()) {
-            MESSAGE("HKEY_CURRENT_USER\\Tavrik holds keys of its own here; not replaced by a volatile one");
-            return;
-        }
+        REQUIRE_FALSE(scratch.companyExisted());
         // Below a volatile key only volatile keys may be made, and ours is not one.
         createKey(CompanyKey, REG_OPTION_VOLATILE);
         TRegistry registry;

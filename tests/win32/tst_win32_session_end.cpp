@@ -66,7 +66,7 @@ TEST_CASE("the end of the session during playback comes after the word on displa
     watcher.after("two", [&] {
         system.send({{form, WM_ENDSESSION, TRUE}},
                     [&](const OtherThread::Answer &) { writesWhenAnswered = window.key.callsOf(u"WriteInteger"); });
-        OtherThread::waitUntilQueued();
+        CHECK_MESSAGE(OtherThread::waitUntilQueued(), "the message never reached the window's queue");
     });
     window.click(ControlId::SpeedButton1);
     REQUIRE(system.join().size() == 1);
@@ -91,7 +91,7 @@ TEST_CASE("the question whether the session may end saves and lets the playback 
     OtherThread system;
     watcher.after("two", [&] {
         system.send({{form, WM_QUERYENDSESSION}});
-        OtherThread::waitUntilQueued();
+        CHECK_MESSAGE(OtherThread::waitUntilQueued(), "the message never reached the window's queue");
     });
     window.click(ControlId::SpeedButton1);
     const std::vector<OtherThread::Answer> &answers = system.join();

@@ -401,7 +401,7 @@ TEST_CASE("another program's edit goes in whole and is told to the window, or is
             });
             OtherThread tool;
             tool.send({{text, row.message, TRUE, reinterpret_cast<LPARAM>(row.sent.c_str())}});
-            OtherThread::waitUntilQueued();
+            REQUIRE_MESSAGE(OtherThread::waitUntilQueued(), "the message never reached the window's queue");
             pump(*window.form);
             REQUIRE(tool.join().size() == 1);
             CHECK(tool.join().front().answered);

@@ -36,15 +36,12 @@ TEST_SUITE("wait")
                 CAPTURE(ahead.count());
                 const auto due = PreciseWait::Clock::now() + ahead;
                 wait.sleepUntil(due);
-                const auto woke = PreciseWait::Clock::now();
-                CHECK(woke >= due);
                 // How close to its time a wait ends is for bench_pacing to measure, on a quiet
-                // machine; here only that it ends, and not a whole unit of time late.
-                CHECK(woke - due < 5s);
+                // machine; here only that it ends, and not before its time.
+                CHECK(PreciseWait::Clock::now() >= due);
             }
-            const auto start = PreciseWait::Clock::now();
-            wait.sleepUntil(start - 1s);
-            CHECK(PreciseWait::Clock::now() - start < 5s);
+            // A time gone by: the call returns (the suite's time-out catches one that does not).
+            wait.sleepUntil(PreciseWait::Clock::now() - 1s);
             wait.playbackEnded();
         }
     }
