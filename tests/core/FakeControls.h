@@ -150,6 +150,7 @@ public:
     std::vector<std::u16string> painted() const
     {
         std::vector<std::u16string> captions;
+        captions.reserve(paints.size());
         for (const Paint &paint : paints)
             captions.push_back(paint.caption);
         return captions;
@@ -298,6 +299,7 @@ public:
     std::vector<std::u16string> texts() const
     {
         std::vector<std::u16string> found;
+        found.reserve(shown.size());
         for (const Shown &box : shown)
             found.push_back(box.text);
         return found;
