@@ -1,26 +1,24 @@
 #!/bin/sh
 # Checks the release files that scripts/package.sh leaves in dist/, installing nothing into
-# the machine: the Debian package's files, its fields, lintian's verdict, the desktop entry,
-# metainfo and manual page it carries, its program starting on a virtual X server from the
-# desktop entry's command, with the entry's window class; and the Windows zip's contents.
-# Part of scripts/test.sh.
+# the machine: that their programs are the ones the suites ran (build-test's and
+# build-windows-test's, stripped as CPack strips them); the Debian package's files (what the
+# install rules install, checked by the suite tst_install, and the two files of a Debian
+# package's documentation), its fields and lintian's verdict; that its desktop entry and
+# metainfo are the files the suites validated; its manual page; its program starting on an X
+# server from the desktop entry's command, with the entry's window class; and the Windows
+# zip's contents. Part of scripts/test.sh.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$top/build/CMakeCache.txt")
-[ -n "$version" ] || { echo "No version in build/CMakeCache.txt: run scripts/package.sh first" >&2; exit 1; }
+linux_build="$top/build-test"
+windows_build="$top/build-windows-test"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux_build/CMakeCache.txt")
+[ -n "$version" ] || { echo "No version in build-test/CMakeCache.txt: run scripts/package.sh first" >&2; exit 1; }
 deb="$top/dist/zorvane_${version}_amd64.deb"
 zip="$top/dist/zorvane-${version}-win64.zip"
 app_id=org.tavrik.Zorvane
 
 work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 
 failed=""
@@ -43,21 +41,14 @@ depends_on() { field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -F
 echo "== The Debian package $(basename "$deb")"
 [ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
 
-# The files, and nothing else: the program, what the desktop finds, the manual page and the
-# two files of the package's documentation that Debian asks for. All belong to root, the
-# program alone is executable.
+# The files, and nothing else: what the install rules install (the suite tst_install checks
+# those), under /usr, and the two files of the package's documentation that Debian asks for.
+# All belong to root, the program alone is executable.
+cmake --install "$linux_build" --prefix "$work/installed" >/dev/null
 listing=$(dpkg-deb -c "$deb")
-same "the package's files" "./usr/bin/zorvane
-./usr/share/applications/$app_id.desktop
-./usr/share/doc/zorvane/changelog.gz
-./usr/share/doc/zorvane/copyright
-./usr/share/icons/hicolor/16x16/apps/$app_id.png
-./usr/share/icons/hicolor/24x24/apps/$app_id.png
-./usr/share/icons/hicolor/32x32/apps/$app_id.png
-./usr/share/icons/hicolor/48x48/apps/$app_id.png
-./usr/share/icons/hicolor/scalable/apps/$app_id.svg
-./usr/share/man/man1/zorvane.1.gz
-./usr/share/metainfo/$app_id.metainfo.xml" "$(printf '%s\n' "$listing" | awk '$1 !~ /^d/ {print $6}' | sort)"
+same "the package's files" "$( (cd "$work/installed" && find . -type f | sed 's|^\./|./usr/|'
+  printf '%s\n' ./usr/share/doc/zorvane/changelog.gz ./usr/share/doc/zorvane/copyright) | sort)" \
+  "$(printf '%s\n' "$listing" | awk '$1 !~ /^d/ {print $6}' | sort)"
 same "owners and modes" "" "$(printf '%s\n' "$listing" | awk '
   $2 != "root/root" { print $6 ": owner " $2 }
   $1 ~ /^d/ && $1 != "drwxr-xr-x" { print $6 ": mode " $1 }
@@ -75,9 +66,20 @@ synopsis=$(printf '%s\n' "$description" | head -n 1)
 [ "${#synopsis}" -le 80 ] || fail "the description's first line is longer than 80 characters"
 [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "the description has no text below its first line"
 
+# The program is the one the suites ran: the linker's build ID, a hash of what it linked,
+# survives the strip and the install's rewriting of the run path.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/zorvane >"$work/zorvane"
+build_id() { readelf -n "$1" | sed -n 's/^ *Build ID: //p'; }
+tested_id=$(build_id "$linux_build/src/qt/zorvane")
+[ -n "$tested_id" ] || fail "the tested program $linux_build/src/qt/zorvane has no build ID"
+if [ "$(build_id "$work/zorvane")" = "$tested_id" ]; then
+  echo "usr/bin/zorvane is the program the suites ran (build ID $tested_id)"
+else
+  fail "usr/bin/zorvane is not $linux_build/src/qt/zorvane, which the suites ran"
+fi
+
 # Depends comes from dpkg-shlibdeps: every library the program links is there by the package
 # that holds it on this system.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/zorvane >"$work/zorvane"
 depends=$(field Depends)
 echo "Depends: $depends"
 needed=$(readelf -d "$work/zorvane" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -105,9 +107,9 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 desktop="$root/usr/share/applications/$app_id.desktop"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
-output=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate fails"
-[ -z "$output" ] || fail "desktop-file-validate: $output"
-appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli finds fault with the metainfo"
+# The files the suites tst_desktop_entry and tst_metainfo validate.
+cmp -s "$desktop" "$top/resources/$app_id.desktop" || fail "the desktop entry is not the one the suites validated"
+cmp -s "$metainfo" "$linux_build/resources/$app_id.metainfo.xml" || fail "the metainfo is not the one the suites validated"
 
 # The entry starts a program of the package, with the package's icon; the metainfo names both
 # and its newest release is the package's version.
@@ -135,47 +137,53 @@ page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/ma
 printf '%s\n' "$page" | grep -q '^NAME' || fail "the manual page has no NAME section"
 printf '%s\n' "$page" | tr -d '\n ' | grep -q 'Tavrik/Zorvane.conf' || fail "the manual page does not name the settings file"
 
-echo "== The package's program starts from the desktop entry on a virtual X server"
-display_file="$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-while [ ! -s "$display_file" ]; do
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
+echo "== The package's program starts from the desktop entry on an X server"
 # The Exec line as a launcher runs it, its program found on the path; the X server, never
-# the test command's offscreen platform; settings in the scratch folder.
-# shellcheck disable=SC2086
-env -u QT_QPA_PLATFORM DISPLAY=":$(cat "$display_file")" XDG_CONFIG_HOME="$work/config" \
-  PATH="$root/usr/bin:$PATH" $exec_line >"$work/program.log" 2>&1 &
-program_pid=$!
-window=""
-for _ in $(seq 150); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  window=$(DISPLAY=":$(cat "$display_file")" xdotool search --onlyvisible --name '^Zorvane$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-if [ -n "$window" ]; then
+# the test command's offscreen platform; settings in the scratch folder. The window's class
+# is read while the window is up.
+# shellcheck disable=SC2016
+sh "$top/scripts/x-server.sh" run env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" PATH="$root/usr/bin:$PATH" \
+  sh -c '
+    $1 >"$2/program.log" 2>&1 &
+    program=$!
+    window=""
+    for _ in $(seq 150); do
+      kill -0 "$program" 2>/dev/null || break
+      window=$(xdotool search --onlyvisible --name "^Zorvane\$" 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break
+      sleep 0.2
+    done
+    [ -n "$window" ] && xprop -id "$window" WM_CLASS >"$2/window-class"
+    kill "$program" 2>/dev/null' - "$exec_line" "$work" || true
+if [ -s "$work/window-class" ]; then
   echo "The window \"Zorvane\" is on the screen."
   # A desktop ties a window to its menu entry and icon by the class in the window's WM_CLASS,
   # the second of its two strings, as the entry's StartupWMClass names it.
   startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-  window_class=$(DISPLAY=":$(cat "$display_file")" xprop -id "$window" WM_CLASS |
-    sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+  window_class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' "$work/window-class")
   echo "The window's class is \"$window_class\"."
   same "the window's class (the desktop entry's StartupWMClass)" "$startup_class" "$window_class"
 else
   fail "the program showed no window called Zorvane within 30 s: $(cat "$work/program.log")"
 fi
-kill "$program_pid" 2>/dev/null || true
-program_pid=""
 
 echo "== The Windows zip $(basename "$zip")"
 if [ -f "$zip" ]; then
   same "the zip's files" "README.txt
 zorvane.exe" "$(unzip -Z1 "$zip" | sort)"
   unzip -q -d "$work/zip" "$zip"
+  # The program is the one the suites' build made: stripped as CPack strips it, which stamps
+  # it with the time of the strip (or SOURCE_DATE_EPOCH), it is the same file. The stamp is
+  # the PE header's, 8 bytes into it; the header's place is at 0x3c.
+  packed="$work/zip/zorvane.exe"
+  header=$(od -An -tu4 -j60 -N4 "$packed" | tr -d ' ')
+  stamp=$(od -An -tu4 -j$((header + 8)) -N4 "$packed" | tr -d ' ')
+  SOURCE_DATE_EPOCH=$stamp x86_64-w64-mingw32-strip -o "$work/tested.exe" "$windows_build/zorvane.exe"
+  if cmp -s "$work/tested.exe" "$packed"; then
+    echo "zorvane.exe is the program the suites' build made ($(sha256sum <"$packed" | cut -c1-16))"
+  else
+    fail "zorvane.exe is not $windows_build/zorvane.exe, stripped"
+  fi
   # The program runs alone: it needs no DLL that Windows does not have.
   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DFILES="$work/zip/zorvane.exe" \
     -P "$top/tests/win32/check-imports.cmake" >/dev/null || fail "zorvane.exe needs a DLL that Windows lacks"
