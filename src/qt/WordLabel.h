@@ -1,8 +1,7 @@
 #pragma once
 
+#include "DevicePixels.h"
 #include "Label.h"
-
-#include <QPixmap>
 
 // A label whose caption changes several times a second. What lies behind the caption (its
 // parent's background and its own skinned box, a gradient with rounded corners) is the same
@@ -20,8 +19,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap paintedBackground() const;
+    void paintBackground(QPainter &painter, const QRegion &area) const;
 
-    QPixmap m_background;
+    KeptBackground m_background;
     qint64 m_parentPalette = 0;
 };
