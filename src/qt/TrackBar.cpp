@@ -2,6 +2,8 @@
 
 #include "AccessibilityBus.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 #include <QToolTip>
@@ -57,40 +59,90 @@ void TrackBar::setThumbLength(int length)
     setStyle(proxy);
 }
 
+// The style sheet takes a track bar for one that does not cover itself; this one paints its
+// parent's background behind itself, so the window need not paint its own there first.
+bool TrackBar::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::StyleChange || type == QEvent::PaletteChange || type == QEvent::ParentChange)
+        m_pictures.clear();
+    const bool handled = QSlider::event(event);
+    if (type == QEvent::Polish || type == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 // A value shows on the screen only as the place of the thumb, and of the track either side
 // of it, which ends under the thumb. So a new value repaints only the strip from where the
-// thumb was painted to where it now is, and nothing when the thumb stays on the same pixels:
-// the reading position moves once a word and once a separator, a fraction of a pixel on a
-// long text, and a skinned slider (with the window's background behind it) is dear to paint.
+// thumb was painted to where it now is, a pixel wider either side (at a fractional scale its
+// edges fall inside device pixels), and nothing when the thumb stays on the same pixels: the
+// reading position moves once a word and once a separator, a fraction of a pixel on a long
+// text. The first move after the track bar changed otherwise repaints it whole, keeping the
+// pictures the next moves are painted from.
 void TrackBar::sliderChange(SliderChange change)
 {
     if (change != SliderValueChange) {
         QSlider::sliderChange(change);
         return;
     }
-    const QRect thumb = thumbRect();
+    const QRect thumb = thumbRect(paintOption());
     if (thumb == m_paintedThumb)
         return;
-    const QRect moved = m_paintedThumb.isNull() ? rect() : thumb.united(m_paintedThumb);
+    if (m_paintedThumb.isNull() || !m_pictures.fit(paintOption())) {
+        m_picturesWanted = true;
+        update();
+        return;
+    }
+    const QRect moved = thumb.united(m_paintedThumb).adjusted(-1, 0, 1, 0);
     update(moved.left(), 0, moved.width(), height());
 }
 
 void TrackBar::paintEvent(QPaintEvent *event)
 {
-    m_paintedThumb = thumbRect();
-    QSlider::paintEvent(event);
+    const QStyleOptionSlider option = paintOption();
+    m_paintedThumb = thumbRect(option);
+    QPainter painter(this);
+    const bool whole = paintsWhole(*event, *this);
+    if (!m_pictures.fit(painter, option)) {
+        m_pictures.clear();
+        if (whole && m_picturesWanted) {
+            m_picturesWanted = false;
+            m_pictures.take(
+                painter, option,
+                [this](QPainter &onto, const QStyleOptionSlider &at) { paintTrackBar(onto, at, QRegion(rect())); },
+                [this](const QStyleOptionSlider &at) { return thumbRect(at); });
+        }
+    } else if (!whole && m_pictures.paint(painter, event->rect(), m_paintedThumb)) {
+        return;
+    }
+
+    paintTrackBar(painter, option, event->region());
 }
 
-QRect TrackBar::thumbRect() const
+QStyleOptionSlider TrackBar::paintOption() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks)
+        option.subControls |= QStyle::SC_SliderTickmarks;
+    return option;
+}
+
+QRect TrackBar::thumbRect(const QStyleOptionSlider &option) const
+{
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void TrackBar::paintTrackBar(QPainter &painter, const QStyleOptionSlider &option, const QRegion &area) const
+{
+    paintParentBackground(painter, *this, area);
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
 }
 
 void TrackBar::showPositionTip(int position)
 {
     if (!m_positionTip)
         return;
-    QToolTip::showText(mapToGlobal(thumbRect().bottomLeft()), QString::number(position), this);
+    QToolTip::showText(mapToGlobal(thumbRect(paintOption()).bottomLeft()), QString::number(position), this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "TrackBarPictures.h"
 
 #include <QSlider>
 
@@ -9,7 +10,8 @@
 // The track bar on QSlider. Where QSlider would move its minimum below a new maximum,
 // setMax ignores the maximum. Changed() is the change notification, which a call of the
 // accessibility bus defers until the call is over (AccessibilityBus::notifyWindow). A new
-// position is repainted only when it moves the thumb.
+// position is repainted only when it moves the thumb, mostly from kept pictures
+// (TrackBarPictures), and the track bar paints its parent's background behind itself.
 class TrackBar : public QSlider, public TrackBarControl
 {
     Q_OBJECT
@@ -39,15 +41,21 @@ signals:
     void Changed();
 
 protected:
+    bool event(QEvent *event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void showPositionTip(int position);
-    QRect thumbRect() const;
+    // What QSlider paints: the track bar at its value, with its ticks.
+    QStyleOptionSlider paintOption() const;
+    QRect thumbRect(const QStyleOptionSlider &option) const;
+    void paintTrackBar(QPainter &painter, const QStyleOptionSlider &option, const QRegion &area) const;
 
     // Where the thumb stood at the last paint, which is what the screen shows.
     QRect m_paintedThumb;
+    TrackBarPictures m_pictures;
+    bool m_picturesWanted = false;
 
     std::function<void()> m_onChange;
     int m_thumbLength = 0;
