@@ -41,6 +41,11 @@ QRect DevicePixels::deviceRect(const QPainter &painter, const QRectF &area)
     return painter.deviceTransform().mapRect(area).toAlignedRect();
 }
 
+bool DevicePixels::canTake(const QPainter &painter)
+{
+    return paintedImage(painter) != nullptr;
+}
+
 DevicePixels DevicePixels::take(QPainter &painter, const QRect &area)
 {
     const QImage *image = paintedImage(painter);
@@ -79,7 +84,8 @@ void KeptBackground::paint(QPainter &painter, const QPaintEvent &event, const QW
         return;
     }
     paint(painter, event.region());
-    m_pixels = paintsWhole(event, widget) ? DevicePixels::take(painter, widget.rect()) : DevicePixels();
+    if (paintsWhole(event, widget) && DevicePixels::canTake(painter))
+        m_pixels = DevicePixels::take(painter, widget.rect());
 }
 
 bool paintsWhole(const QPaintEvent &event, const QWidget &widget)

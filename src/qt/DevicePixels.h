@@ -26,8 +26,11 @@ public:
     // painter (the widget's own, in its paint event) paints.
     static QRect deviceRect(const QPainter &painter, const QRectF &area);
 
-    // The pixels of `area` as the painter has painted them so far; none where it does not
-    // paint on an image (a printer, a pixmap of the platform's).
+    // Whether the painter paints on an image, whose pixels can be taken: not on a printer or
+    // a pixmap (a grab of the window).
+    static bool canTake(const QPainter &painter);
+    // The pixels of `area` as the painter has painted them so far; none where they cannot be
+    // taken.
     static DevicePixels take(QPainter &painter, const QRect &area);
 
     bool isNull() const { return m_pixels.isNull(); }
@@ -63,7 +66,8 @@ public:
     using Paint = std::function<void(QPainter &, const QRegion &)>;
 
     // Paints the background behind the paint event's region: the kept pixels where they fit,
-    // otherwise by `paint`, keeping them when the event paints the whole widget.
+    // otherwise by `paint`, keeping what it paints when the event paints the whole widget on
+    // the window.
     void paint(QPainter &painter, const QPaintEvent &event, const QWidget &widget, const Paint &paint);
     void clear() { m_pixels = DevicePixels(); }
 

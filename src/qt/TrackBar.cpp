@@ -88,7 +88,7 @@ void TrackBar::sliderChange(SliderChange change)
     const QRect thumb = thumbRect(paintOption());
     if (thumb == m_paintedThumb)
         return;
-    if (m_paintedThumb.isNull() || !m_pictures.fit(paintOption())) {
+    if (m_paintedThumb.isNull() || m_picturesWanted || !m_pictures.fit(paintOption())) {
         m_picturesWanted = true;
         update();
         return;
@@ -97,25 +97,26 @@ void TrackBar::sliderChange(SliderChange change)
     update(moved.left(), 0, moved.width(), height());
 }
 
+// Pictures are kept from the track bar's paints on the window, and only from whole ones; a
+// paint elsewhere (a grab of the window) paints as it would without them.
 void TrackBar::paintEvent(QPaintEvent *event)
 {
     const QStyleOptionSlider option = paintOption();
     m_paintedThumb = thumbRect(option);
     QPainter painter(this);
-    const bool whole = paintsWhole(*event, *this);
-    if (!m_pictures.fit(painter, option)) {
-        m_pictures.clear();
-        if (whole && m_picturesWanted) {
-            m_picturesWanted = false;
-            m_pictures.take(
-                painter, option,
-                [this](QPainter &onto, const QStyleOptionSlider &at) { paintTrackBar(onto, at, QRegion(rect())); },
-                [this](const QStyleOptionSlider &at) { return thumbRect(at); });
+    if (!paintsWhole(*event, *this)) {
+        if (m_pictures.fit(painter, option)) {
+            if (m_pictures.paint(painter, event->rect(), m_paintedThumb))
+                return;
+        } else {
+            m_picturesWanted = true;
         }
-    } else if (!whole && m_pictures.paint(painter, event->rect(), m_paintedThumb)) {
-        return;
+    } else if (m_picturesWanted) {
+        m_picturesWanted = !m_pictures.take(
+            painter, option,
+            [this](QPainter &onto, const QStyleOptionSlider &at) { paintTrackBar(onto, at, QRegion(rect())); },
+            [this](const QStyleOptionSlider &at) { return thumbRect(at); });
     }
-
     paintTrackBar(painter, option, event->region());
 }
 

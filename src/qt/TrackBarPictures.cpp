@@ -82,24 +82,26 @@ bool TrackBarPictures::fit(const QPainter &painter, const QStyleOptionSlider &op
 }
 
 // Left of the thumb is the maximum's side only on a horizontal track bar read from the left.
-void TrackBarPictures::take(QPainter &painter, const QStyleOptionSlider &option, const Paint &paint,
+bool TrackBarPictures::take(QPainter &painter, const QStyleOptionSlider &option, const Paint &paint,
                             const ThumbRect &thumbRect)
 {
     clear();
-    if (option.orientation != Qt::Horizontal || option.upsideDown || option.maximum <= option.minimum)
-        return;
+    if (option.orientation != Qt::Horizontal || option.upsideDown || option.maximum <= option.minimum
+        || !DevicePixels::canTake(painter))
+        return false;
     paint(painter, atValue(option, option.maximum));
     m_atMaximum = DevicePixels::take(painter, option.rect);
     paint(painter, atValue(option, option.minimum));
     m_atMinimum = DevicePixels::take(painter, option.rect);
     if (m_atMaximum.isNull() || m_atMinimum.isNull() || m_atMaximum.pixels().depth() != 32) {
         clear();
-        return;
+        return false;
     }
     m_look = option;
     takeThumbs(painter, option, paint, thumbRect);
     findRows();
     findSteadyColumns();
+    return true;
 }
 
 // One thumb for each place within a device pixel, taken from the middle of the track on:

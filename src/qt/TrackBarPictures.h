@@ -28,8 +28,9 @@ public:
     // Where the track bar as the option shows it draws its thumb.
     using ThumbRect = std::function<QRect(const QStyleOptionSlider &)>;
 
-    // Takes them in a paint of the whole track bar, which the caller then paints over.
-    void take(QPainter &painter, const QStyleOptionSlider &option, const Paint &paint, const ThumbRect &thumbRect);
+    // Takes them in a paint of the whole track bar, which the caller then paints over; false
+    // where the painter paints on no image or the track bar is not one they can stand for.
+    bool take(QPainter &painter, const QStyleOptionSlider &option, const Paint &paint, const ThumbRect &thumbRect);
     void clear();
     bool isNull() const { return m_atMaximum.isNull(); }
 
