@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -338,4 +339,56 @@ void Memo::insertFromMimeData(const QMimeData *source)
         viewport()->setUpdatesEnabled(true);
     }
     ensureCursorVisible();
+}
+
+// The style sheet draws the text box's ground on the box, behind the view of its text, which
+// paints nothing there itself; each blink of the text cursor would then paint the window's
+// background and the box again behind the view. The view paints that ground itself instead,
+// kept from one paint to the next, so nothing behind it is painted. Whatever may change the
+// box's look (a skin may give it a ground of its own with the focus or under the mouse)
+// paints the view anew.
+bool Memo::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Resize:
+        m_viewportBackground.clear();
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
+void Memo::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(viewport());
+        m_viewportBackground.paint(painter, *event, *viewport(), [this](QPainter &onto, const QRegion &area) {
+            paintParentBackground(onto, *viewport(), area);
+        });
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+// Qt scrolls a view that covers itself by moving its pixels, the ground's with the text's;
+// but the box's rounded border reaches into the view's corners, and a ground may be drawn
+// from the scroll position (a picture). So a scroll paints the view anew.
+void Memo::scrollContentsBy(int dx, int dy)
+{
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    m_viewportBackground.clear();
+    viewport()->update();
 }

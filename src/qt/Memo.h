@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "DevicePixels.h"
 
 #include <QPlainTextEdit>
 
@@ -56,6 +57,9 @@ signals:
     void Changed();
 
 protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -77,6 +81,7 @@ private:
     std::function<void()> m_onChange;
     Refusal *m_refusal = nullptr;
     std::vector<std::u16string> m_refused; // reports that wait for the event loop
+    KeptBackground m_viewportBackground;
     TextCapacity m_capacity{std::ptrdiff_t(Capacity), std::ptrdiff_t(LineCapacity), std::ptrdiff_t(LineLengthCapacity)};
     mutable QString m_text;
     mutable bool m_textIsCurrent = false;
