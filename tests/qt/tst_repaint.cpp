@@ -6,12 +6,16 @@
 #include "WindowTestSupport.h"
 #include "WordLabel.h"
 
-#include <QScreen>
+#include <QBackingStore>
+#include <QHash>
+#include <QScrollBar>
 #include <QTest>
 
-// The word display and the position slider repaint less than Qt would: the display keeps
-// what lies behind its word, the slider skips values that leave its thumb in place. On the
-// skinned window, what the screen shows must still be what a full paint gives.
+// The word display, the track bars and the text box's view repaint less than Qt would: the
+// display keeps what lies behind its word, the position slider skips values that leave its
+// thumb in place and paints a moved thumb from kept pictures, and none of them has the window
+// paint behind it. On the skinned window, at whole and fractional scales (the suite runs at
+// several), what the screen shows must still be what a full paint gives.
 class TestRepaint : public QObject
 {
     Q_OBJECT
@@ -25,10 +29,13 @@ private slots:
     void wordDisplayLooksLikeAPlainLabel();
     void positionSliderRepaintsWhenItsPictureChanges_data();
     void positionSliderRepaintsWhenItsPictureChanges();
+    void textBoxViewRepaintsAsAFullPaintShows_data();
+    void textBoxViewRepaintsAsAFullPaintShows();
 
 private:
     const FormWidgets &ui() const { return *widgets; }
     QImage onScreen(const QWidget *control) const;
+    QImage fullPaint(const QWidget *control) const;
     QList<QImage> plainLabelShowing(const QList<QPair<QString, QFont>> &captions);
 
     MemorySettingsKey settings;
@@ -57,15 +64,56 @@ void TestRepaint::cleanup()
     form.reset();
 }
 
+// Counts the paint events of each widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    int of(const QObject *widget) const { return m_paints.value(widget); }
+    void reset() { m_paints.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_paints[watched] += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> m_paints;
+};
+
+namespace {
+
+// Every device pixel the control touches in a picture of the window: at a fractional scale
+// its edges fall inside device pixels.
+QRect deviceArea(const QWidget &window, const QWidget *control, qreal ratio)
+{
+    const QPointF place(control->mapTo(&window, QPoint(0, 0)));
+    return QRectF(place * ratio, QSizeF(control->size()) * ratio).toAlignedRect();
+}
+
+} // namespace
+
 // What the window's backing store holds where the control stands, which is what it last
-// flushed to the screen.
+// flushed to the screen, in the store's own device pixels.
 QImage TestRepaint::onScreen(const QWidget *control) const
 {
     QCoreApplication::processEvents();
-    const QRect area = control->geometry();
-    return form->screen()
-        ->grabWindow(form->winId(), area.x(), area.y(), area.width(), area.height())
-        .toImage()
+    QPaintDevice *const device = form->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        qFatal("the window's backing store is not an image");
+    const QImage &store = *static_cast<const QImage *>(device);
+    return store.copy(deviceArea(*form, control, store.devicePixelRatio()) & store.rect())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a full paint of the window gives there: the window painted whole into a picture of
+// its own, where no widget paints back what it kept from the window.
+QImage TestRepaint::fullPaint(const QWidget *control) const
+{
+    const QImage grabbed = form->grab().toImage();
+    return grabbed.copy(deviceArea(*form, control, grabbed.devicePixelRatio()) & grabbed.rect())
         .convertToFormat(QImage::Format_RGB32);
 }
 
@@ -160,20 +208,11 @@ void TestRepaint::positionSliderRepaintsWhenItsPictureChanges_data()
     QTest::newRow("jumps across the slider") << 6000 << 997;
 }
 
-// After every step the screen shows what a full paint of the slider gives, and the step
-// was painted exactly when that picture differs from the one before.
+// After every step the screen shows what a full paint of the window gives there, the step
+// was painted exactly when that picture differs from the one before, and the window painted
+// nothing behind the slider.
 void TestRepaint::positionSliderRepaintsWhenItsPictureChanges()
 {
-    struct PaintCounter : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
-
     QFETCH(int, textLength);
     QFETCH(int, step);
     ui().m1->setPlainText(QString(textLength, QLatin1Char('x')));
@@ -181,19 +220,80 @@ void TestRepaint::positionSliderRepaintsWhenItsPictureChanges()
     QCOMPARE(tbM->maximum(), textLength);
     tbM->setPosition(1);
     QImage before = onScreen(tbM);
-    tbM->installEventFilter(&counter);
+    PaintCounter counter;
+    counter.watch(tbM);
+    counter.watch(form.get());
     for (int position = 1 + step; position <= std::min(textLength, 300 * step); position += step) {
-        counter.paints = 0;
+        counter.reset();
         tbM->setPosition(position);
         const QImage shown = onScreen(tbM);
-        const int paints = counter.paints;
-        const QImage painted = form->grab(tbM->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const int paints = counter.of(tbM);
+        const int windowPaints = counter.of(form.get());
+        const QImage painted = fullPaint(tbM);
         const QString where = QStringLiteral("position %1").arg(position);
         QVERIFY2(shown == painted, qPrintable(where));
         QVERIFY2((paints > 0) == (painted != before), qPrintable(where));
+        QVERIFY2(windowPaints == 0, qPrintable(where));
         before = shown;
     }
-    tbM->removeEventFilter(&counter);
+}
+
+void TestRepaint::textBoxViewRepaintsAsAFullPaintShows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("text cursor blinks") << "blink";
+    QTest::newRow("focus leaves the box") << "focus out";
+    QTest::newRow("focus comes back") << "focus in";
+    QTest::newRow("text scrolled") << "scroll";
+}
+
+// The text box's view paints the box's ground behind its text itself: a blink of the text
+// cursor repaints the view alone, and whatever changes the box (its ground with the focus,
+// the text's place) still shows as a full paint of the window does.
+void TestRepaint::textBoxViewRepaintsAsAFullPaintShows()
+{
+    QFETCH(QString, change);
+    Memo *const m1 = ui().m1;
+    // A skin may give the focused box a ground of its own.
+    const QColor focusGround(0xff, 0xf8, 0xdc);
+    const bool focusChanges = change.startsWith(QLatin1String("focus"));
+    if (focusChanges)
+        form->setStyleSheet(QStringLiteral("QPlainTextEdit:focus { background: %1; }").arg(focusGround.name()));
+    m1->setPlainText(QStringLiteral("the reader follows each word\n").repeated(40));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    m1->setFocus();
+    if (change == "focus in")
+        ui().tbSpeed->setFocus();
+    // Right of the text's short lines.
+    auto ground = [&] {
+        const QImage shown = onScreen(m1);
+        return QColor(shown.pixel(shown.width() * 9 / 10, shown.height() / 2));
+    };
+    if (focusChanges)
+        QTRY_COMPARE(ground() == focusGround, change == "focus out");
+    else
+        (void)onScreen(m1);
+
+    PaintCounter counter;
+    counter.watch(form.get());
+    counter.watch(m1);
+    if (change == "blink")
+        m1->viewport()->update(m1->cursorRect().adjusted(-1, 0, 1, 0)); // as the blink's timer does
+    else if (change == "focus out")
+        ui().tbSpeed->setFocus();
+    else if (change == "focus in")
+        m1->setFocus();
+    else if (change == "scroll")
+        m1->verticalScrollBar()->setValue(7);
+    if (focusChanges)
+        QTRY_COMPARE(ground() == focusGround, change == "focus in");
+    const QImage shown = onScreen(m1);
+    if (change == "blink") {
+        QCOMPARE(counter.of(form.get()), 0);
+        QCOMPARE(counter.of(m1), 0);
+    }
+    QVERIFY(shown == fullPaint(m1));
 }
 
 int main(int argc, char *argv[])
