@@ -3,8 +3,11 @@
 #include <QPainter>
 #include <QStyleOption>
 
+// The speed label is set after every word, to what it already reads.
 void Label::setCaption(std::u16string_view caption)
 {
+    if (m_fittedLines.isEmpty() && toU16View(text()) == caption)
+        return;
     if (!m_fittedLines.isEmpty()) {
         m_fittedLines.clear();
         update();

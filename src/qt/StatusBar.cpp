@@ -19,6 +19,8 @@ StatusBar::StatusBar(QWidget *parent)
 
 void StatusBar::setSimpleText(std::u16string_view text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     m_panel->setAccessibleName(toQString(text));
     showText();
