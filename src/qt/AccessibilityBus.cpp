@@ -1,11 +1,18 @@
 #include "AccessibilityBus.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusVirtualObject>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -20,6 +27,68 @@ thread_local unsigned callsAnswered = 0;
 
 } // namespace
 
+// Qt's D-Bus connections share one thread, which reads what comes in from the buses and
+// posts each call to the thread of the object it calls; when it has handled what came in, it
+// waits for more, and says so just before (QAbstractEventDispatcher::aboutToBlock). A call it
+// has posted is then in the window thread's queue.
+class AccessibilityBus::BusThread
+{
+public:
+    // The thread of the bus's connection, followed from the first time on; none where Qt does
+    // not say which thread it is.
+    static std::shared_ptr<BusThread> of(const QDBusConnection &bus)
+    {
+        static const std::shared_ptr<BusThread> followed = follow(bus);
+        return followed;
+    }
+
+    std::uint64_t rounds() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_rounds;
+    }
+
+    // Returns true once the thread has handled what came in since round `seen`, which it
+    // then advances; false at `time`.
+    bool waitUntil(Bridge::Clock::time_point time, std::uint64_t &seen)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_roundDone.wait_until(lock, time, [&] { return m_rounds != seen; }))
+            return false;
+        seen = m_rounds;
+        return true;
+    }
+
+private:
+    static std::shared_ptr<BusThread> follow(const QDBusConnection &bus)
+    {
+        // The connection's interface to the bus is an object of that thread.
+        const QDBusConnectionInterface *busInterface = bus.interface();
+        QAbstractEventDispatcher *dispatcher
+            = busInterface ? QAbstractEventDispatcher::instance(busInterface->thread()) : nullptr;
+        if (dispatcher == nullptr || busInterface->thread() == QThread::currentThread())
+            return nullptr;
+        auto thread = std::make_shared<BusThread>();
+        QObject::connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [thread] { thread->roundDone(); },
+            Qt::DirectConnection);
+        return thread;
+    }
+
+    void roundDone()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_rounds;
+        }
+        m_roundDone.notify_all();
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_roundDone;
+    std::uint64_t m_rounds = 0;
+};
+
 AccessibilityBus::Bridge::Bridge()
 {
     if (!QAccessible::isActive())
@@ -29,6 +98,8 @@ AccessibilityBus::Bridge::Bridge()
         return;
     for (std::size_t i = 0; i < m_objects.size(); ++i)
         m_objects[i] = bus.objectRegisteredAt(BridgePaths[i]);
+    if (found())
+        m_busThread = BusThread::of(bus);
 }
 
 bool AccessibilityBus::Bridge::found() const
@@ -45,6 +116,21 @@ bool AccessibilityBus::Bridge::answerCalls()
             QCoreApplication::sendPostedEvents(object, QEvent::MetaCall);
     }
     return callsAnswered != before;
+}
+
+// A call that comes in after the calls were answered ends the round of the bus's thread
+// that posted it, and so the sleep, whenever it came in.
+void AccessibilityBus::Bridge::answerCallsUntil(Clock::time_point time, Clock::time_point lastAnswer)
+{
+    if (!m_busThread) {
+        std::this_thread::sleep_until(time);
+        return;
+    }
+    std::uint64_t seen = m_busThread->rounds();
+    for (bool woken = true; woken; woken = m_busThread->waitUntil(time, seen)) {
+        if (Clock::now() < lastAnswer)
+            answerCalls();
+    }
 }
 
 bool AccessibilityBus::inCall()

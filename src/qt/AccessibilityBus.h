@@ -8,16 +8,22 @@
 #include <QPointer>
 
 #include <array>
+#include <chrono>
+#include <memory>
 
 // Assistive tools (screen readers, magnifiers) reach the window over the accessibility bus.
 // Qt's bridge takes their calls on a D-Bus thread of its own and posts each, as a meta-call
 // event, to one of the bridge's objects in the window's thread, which answers it there.
 namespace AccessibilityBus {
 
+class BusThread;
+
 // The bridge's objects that calls come to, looked up once, for one wait.
 class Bridge
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Finds nothing when no assistive tool listens.
     Bridge();
 
@@ -25,9 +31,15 @@ public:
     // Answers the calls that have come in so far, and nothing else: no input, no paint, no
     // timer. Whether there was one.
     bool answerCalls();
+    // Returns at `time`, having answered each call that came in before `lastAnswer` as it
+    // came. The thread sleeps meanwhile: the bus's own thread, which takes the calls from the
+    // bus and posts them, wakes it when it has done so. Where that thread cannot be followed,
+    // the calls wait for the event loop.
+    void answerCallsUntil(Clock::time_point time, Clock::time_point lastAnswer);
 
 private:
     std::array<QPointer<QObject>, 2> m_objects;
+    std::shared_ptr<BusThread> m_busThread;
 };
 
 // Whether the thread is answering a call from a D-Bus bus now.

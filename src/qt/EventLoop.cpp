@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,31 +11,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often the wait looks for calls: a tool's question waits a few milliseconds, where it
-// waited for the word's whole time. Calls come in bursts (a screen reader walks the window's
-// tree one call after the other), so for a while after one the wait looks again much sooner.
-// The thread wakes this often only while an assistive tool listens.
-constexpr std::chrono::microseconds AnswerInterval = 10ms;
-constexpr std::chrono::microseconds BurstInterval = 500us;
-constexpr std::chrono::microseconds Burst = 50ms;
+// Calls are answered up to this long before the next word: a call that takes long (a screen
+// reader walking the window's tree) must not hold the word back. Those that come later wait
+// for the event loop after the word, a few milliseconds.
+constexpr auto AnswerMargin = 10ms;
 
 } // namespace
 
-// The last interval before `time` is slept whole, so that answering a call never delays the
-// next word.
 void EventLoop::sleepUntil(Clock::time_point time)
 {
-    if (AccessibilityBus::Bridge bridge; bridge.found()) {
-        Clock::time_point burstEnd{};
-        for (auto now = Clock::now(); time - now > AnswerInterval; now = Clock::now()) {
-            if (bridge.answerCalls()) {
-                now = Clock::now();
-                burstEnd = now + Burst;
-            }
-            std::this_thread::sleep_until(std::min(time, now + (now < burstEnd ? BurstInterval : AnswerInterval)));
-        }
-    }
-    std::this_thread::sleep_until(time);
+    if (AccessibilityBus::Bridge bridge; bridge.found())
+        bridge.answerCallsUntil(time, time - AnswerMargin);
+    else
+        std::this_thread::sleep_until(time);
 }
 
 void EventLoop::processMessages()
