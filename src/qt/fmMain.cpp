@@ -52,6 +52,7 @@ TForm8::TForm8(const StandIns &standIns)
     ui->m1->setFocus();
 
     openDialog = new OpenDialog(this);
+    m_system.loop.setMainWindow(this);
     FileChooser *od1 = standIns.od1 != nullptr ? standIns.od1 : openDialog;
     SettingsKey &settingsKey = standIns.settings != nullptr ? *standIns.settings : m_system.registry;
     bind({ui->tbM, ui->tbSpeed, ui->lWord, ui->lWPM, ui->m1, ui->sb1, od1},

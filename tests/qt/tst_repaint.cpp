@@ -9,6 +9,7 @@
 #include <QBackingStore>
 #include <QHash>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 // The word display, the track bars and the text box's view repaint less than Qt would: the
@@ -31,6 +32,7 @@ private slots:
     void positionSliderRepaintsWhenItsPictureChanges();
     void textBoxViewRepaintsAsAFullPaintShows_data();
     void textBoxViewRepaintsAsAFullPaintShows();
+    void playbackPaintsTheSliderWithTheWords();
 
 private:
     const FormWidgets &ui() const { return *widgets; }
@@ -294,6 +296,51 @@ void TestRepaint::textBoxViewRepaintsAsAFullPaintShows()
         QCOMPARE(counter.of(m1), 0);
     }
     QVERIFY(shown == fullPaint(m1));
+}
+
+// What a playback's pump would paint in the window, the position slider's move among it, goes
+// to the screen with the next word, in the same paint of the window; the last step's move is
+// painted once the playback is over.
+void TestRepaint::playbackPaintsTheSliderWithTheWords()
+{
+    // Each paint of the window: the widgets that one of its update requests painted.
+    struct WindowPaints : QObject
+    {
+        QList<QSet<QString>> paints;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest)
+                paints.append(QSet<QString>());
+            else if (event->type() == QEvent::Paint && !paints.isEmpty())
+                paints.last().insert(watched->objectName());
+            return false;
+        }
+    } window;
+
+    QStringList words;
+    for (int number = 1; number <= 400; ++number)
+        words << QStringLiteral("w%1").arg(number, 3, 10, QLatin1Char('0'));
+    ui().m1->setPlainText(words.join(QLatin1Char(' ')));
+    ui().tbSpeed->setPosition(1000);
+    ui().tbM->setPosition(1);
+    (void)onScreen(ui().tbM);
+    form->installEventFilter(&window);
+    ui().lWord->installEventFilter(&window);
+    ui().tbM->installEventFilter(&window);
+    WordWatcher watcher(ui().lWord);
+    watcher.after(QStringLiteral("w012"), [this] { ui().SpeedButton2->click(); });
+    ui().SpeedButton1->click();
+
+    QCOMPARE(watcher.painted.constLast(), QStringLiteral("w012"));
+    int sliderPaints = 0;
+    for (const QSet<QString> &painted : std::as_const(window.paints)) {
+        sliderPaints += painted.contains(QStringLiteral("tbM"));
+        QVERIFY(!painted.contains(QStringLiteral("tbM")) || painted.contains(QStringLiteral("lWord")));
+    }
+    QVERIFY(sliderPaints >= 10);
+    // The slider stands after w012 on the screen too.
+    QTRY_VERIFY(onScreen(ui().tbM) == fullPaint(ui().tbM));
+    QCOMPARE(ui().tbM->Position(), int(words.mid(0, 12).join(QLatin1Char(' ')).size()) + 1);
 }
 
 int main(int argc, char *argv[])
