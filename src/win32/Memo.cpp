@@ -243,7 +243,7 @@ bool Memo::replaceFromOutside(WPARAM canUndo, const wchar_t *text, LRESULT &resu
     const std::u16string lines = withCrLf(fromWide(text, text == nullptr ? 0 : std::wcslen(text)));
     if (!admitted(lines, Entry::Inserted))
         return true;
-    result = DefSubclassProc(m_window, EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(wide(lines)));
+    result = callControl(m_window, EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(wide(lines)));
     forgetText(); // the window hears of it from the control, perhaps only after a word's wait
     return true;
 }
@@ -258,7 +258,7 @@ bool Memo::setFromOutside(const wchar_t *text, LRESULT &result)
     if (!admit(lines, insertionPoint(Text(), 0, std::ptrdiff_t(Text().size()), bounds), bounds, Entry::Inserted,
                refusal()))
         return true;
-    result = DefSubclassProc(m_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(lines)));
+    result = callControl(m_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(lines)));
     forgetText();
     SendMessageW(GetParent(m_window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_window), EN_CHANGE),
                  reinterpret_cast<LPARAM>(m_window));
@@ -271,7 +271,7 @@ bool Memo::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_GETDLGCODE:
         // Tab and Enter are text here. The control is not told of the message asked about:
         // it would take itself for part of a dialog.
-        result = DefSubclassProc(window, message, wParam, 0) | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+        result = callControl(window, message, wParam, 0) | DLGC_WANTTAB | DLGC_WANTALLKEYS;
         return true;
     case WM_CHAR:
     case WM_IME_CHAR: {
@@ -284,7 +284,7 @@ bool Memo::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
                 return true;
             }
         }
-        result = DefSubclassProc(window, message, character, lParam);
+        result = callControl(window, message, character, lParam);
         if (m_typing) {
             // The control put nothing in, or the window hears of it only later, after a word's
             // wait: the text kept is no longer sure.

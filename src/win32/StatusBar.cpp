@@ -6,6 +6,8 @@
 #include "Strings.h"
 #include "Subclass.h"
 
+#include <commctrl.h>
+
 namespace {
 
 TTTOOLINFOW toolOf(HWND bar)
@@ -100,7 +102,7 @@ bool StatusBar::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_SIZE:
     case WM_SETFONT:
-        result = DefSubclassProc(window, message, wParam, lParam);
+        result = callControl(window, message, wParam, lParam);
         showText();
         return true;
     case WM_ERASEBKGND:

@@ -157,7 +157,7 @@ void TrackBarParts::tellParent(WORD scrollCode) const
 bool TrackBarParts::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
     if (message == WM_PAINT) {
-        result = DefSubclassProc(window, message, wParam, lParam);
+        result = callControl(window, message, wParam, lParam);
         m_paintedThumb = thumbRect();
         return true;
     }
