@@ -3,6 +3,8 @@
 #include "Strings.h"
 #include "Subclass.h"
 
+#include <windowsx.h>
+
 SIZE singleLineExtent(HDC context, std::u16string_view text)
 {
     RECT rect{};
@@ -14,6 +16,7 @@ SIZE singleLineExtent(HDC context, std::u16string_view text)
 void Label::attach(HWND window)
 {
     m_window = window;
+    GetClientRect(window, &m_client);
     subclass(window, this);
 }
 
@@ -26,8 +29,12 @@ std::u16string Label::Caption() const
     return caption;
 }
 
+// The speed label is set after every step to what it reads: setting a window's text is a trip
+// to the window server under Wine.
 void Label::setCaption(std::u16string_view caption)
 {
+    if (m_fittedLines.empty() && Caption() == caption)
+        return;
     if (!m_fittedLines.empty()) {
         m_fittedLines.clear();
         InvalidateRect(m_window, nullptr, TRUE);
@@ -61,9 +68,7 @@ void Label::repaintNow()
 
 TextRoom Label::room() const
 {
-    RECT client{};
-    GetClientRect(m_window, &client);
-    return {client.right, client.bottom};
+    return {m_client.right, m_client.bottom};
 }
 
 // The fonts are made with a negative height, the character height.
@@ -85,9 +90,8 @@ SIZE Label::extentOf(std::u16string_view text, int characterHeight) const
         other.reset(CreateFontIndirectW(&face));
         font = other.get();
     }
-    const WindowDC context(m_window);
-    const Selected selected(context.get(), font);
-    return lineExtent(context.get(), text);
+    const Selected selected(m_measure.get(), font);
+    return lineExtent(m_measure.get(), text);
 }
 
 SIZE Label::lineExtent(HDC context, std::u16string_view text) const
@@ -158,6 +162,9 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
     case WM_SETFONT:
         m_fittedFont.reset(); // of the old font's face
         return false;
+    case WM_SIZE:
+        m_client = {0, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        return false;
     case WM_ERASEBKGND:
         if (!m_painter && m_fittedLines.empty())
             return false;
@@ -178,8 +185,7 @@ void Label::paint(HWND window)
 {
     PAINTSTRUCT paint;
     const HDC context = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
+    const RECT client = m_client;
     if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
         m_buffer.reset(CreateCompatibleBitmap(context, client.right, client.bottom));
         m_bufferSize = {client.right, client.bottom};

@@ -27,6 +27,9 @@ public:
 
     void attach(HWND window);
     HWND handle() const { return m_window; }
+    // Its client rectangle, kept from its last WM_SIZE: under Wine each question for a
+    // rectangle is three trips to the window server, and a word paints the label.
+    RECT clientRect() const { return m_client; }
     void setPainter(Painter painter) { m_painter = std::move(painter); }
 
     std::u16string Caption() const override;
@@ -70,9 +73,13 @@ private:
     void paint(HWND window);
 
     HWND m_window = nullptr;
+    RECT m_client{};
     Painter m_painter;
     GdiHandle<HBITMAP> m_buffer; // where the painter paints, the label's size
     SIZE m_bufferSize{};
     std::vector<std::u16string> m_fittedLines; // empty while the caption is not fitted
     GdiHandle<HFONT> m_fittedFont;
+    // Where captions are measured, like the screen: a word is measured before it is shown, and
+    // under Wine the label's own context is a trip to the window server each time it is taken.
+    MemoryDC m_measure;
 };

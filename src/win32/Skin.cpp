@@ -119,13 +119,6 @@ GdiHandle<HBITMAP> wordPane(const SkinColours &colours, SIZE size, UINT dpi)
     });
 }
 
-void brushOrigin(HDC context, HWND child)
-{
-    POINT origin{0, 0};
-    MapWindowPoints(child, GetParent(child), &origin, 1);
-    SetBrushOrgEx(context, -origin.x, -origin.y, nullptr);
-}
-
 void channel(HDC context, const RECT &rect, const SkinColours::TwoStopFill &colours, UINT dpi)
 {
     fill(context, rect, colours);
@@ -209,12 +202,14 @@ void Skin::attach(WordLabel &word, StatusBar &status, TrackBar &position, TrackB
     }
 }
 
-void Skin::layOut(int clientHeight, UINT dpi)
+void Skin::layOut(const RECT &client, UINT dpi)
 {
     m_dpi = dpi;
+    m_client = client;
+    m_origins.clear();
     if (m_colours == nullptr)
         return;
-    m_windowBrush = windowBrush(*m_colours, clientHeight);
+    m_windowBrush = windowBrush(*m_colours, client.bottom);
     RECT word;
     GetClientRect(m_word->handle(), &word);
     m_word->setPane(wordPane(*m_colours, SIZE{word.right, word.bottom}, dpi), m_colours->word.text);
@@ -236,18 +231,25 @@ LRESULT Skin::controlColour(HWND window, UINT message, HDC context, HWND control
     }
     SetTextColor(context, m_colours->window.text);
     SetBkMode(context, TRANSPARENT);
-    brushOrigin(context, control);
+    const POINT origin = originOf(control);
+    SetBrushOrgEx(context, -origin.x, -origin.y, nullptr);
     return reinterpret_cast<LRESULT>(m_windowBrush.get());
 }
 
-bool Skin::eraseBackground(HWND window, HDC context) const
+POINT Skin::originOf(HWND control) const
+{
+    const auto [kept, added] = m_origins.try_emplace(control, POINT{0, 0});
+    if (added)
+        MapWindowPoints(control, GetParent(control), &kept->second, 1);
+    return kept->second;
+}
+
+bool Skin::eraseBackground(HDC context) const
 {
     if (m_colours == nullptr)
         return false;
-    RECT client;
-    GetClientRect(window, &client);
     SetBrushOrgEx(context, 0, 0, nullptr);
-    FillRect(context, &client, m_windowBrush.get());
+    FillRect(context, &m_client, m_windowBrush.get());
     return true;
 }
 
@@ -293,7 +295,7 @@ LRESULT Skin::drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const
         return CDRF_SKIPDEFAULT;
     }
     case TBCD_THUMB:
-        thumb(*m_colours, draw.hdc, bar.parts().thumbRect(), bar.parts().thumbHot(), GetFocus() == bar.handle(), m_dpi);
+        thumb(*m_colours, draw.hdc, bar.parts().thumbRect(), bar.parts().thumbHot(), bar.parts().hasFocus(), m_dpi);
         return CDRF_SKIPDEFAULT;
     case TBCD_TICS:
         ticks(*m_colours, draw.hdc, bar, m_dpi);

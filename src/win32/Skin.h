@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include <map>
+
 // The window's look: with the colours of a style, the skin paints what the system's controls
 // would paint (the background, the word display's pane, the buttons, the track bars' parts
 // and the status bar) and tells the others their colours; without, the system's look.
@@ -28,19 +30,20 @@ public:
     // skin, the tips of the speed bar and the status bar in its colours.
     void attach(WordLabel &word, StatusBar &status, TrackBar &position, TrackBar &speed);
     // The window's background and the word display's pane, once attached and once the
-    // controls have their places and sizes for the dots per inch.
-    void layOut(int clientHeight, UINT dpi);
+    // controls have their places and sizes for the dots per inch, `client` the window's.
+    void layOut(const RECT &client, UINT dpi);
 
     // The answer to WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT sent to `window`.
     LRESULT controlColour(HWND window, UINT message, HDC context, HWND control) const;
     // WM_ERASEBKGND: false leaves the background to the system.
-    bool eraseBackground(HWND window, HDC context) const;
+    bool eraseBackground(HDC context) const;
     // The answers to NM_CUSTOMDRAW from a button, with its glyph, and from a track bar.
     LRESULT drawButton(const NMCUSTOMDRAW &draw, HIMAGELIST glyph) const;
     LRESULT drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const;
 
 private:
     void paintStatusBar(HDC context) const;
+    POINT originOf(HWND control) const;
 
     const SkinColours *m_colours;
     WordLabel *m_word = nullptr;
@@ -50,4 +53,9 @@ private:
     // brush origin moved to the child's place.
     GdiHandle<HBRUSH> m_windowBrush;
     GdiHandle<HBRUSH> m_editBrush;
+    // The window's client rectangle, and each child's place in it, as layOut left them: a
+    // track bar's paint asks for both, and under Wine each question for a place or a
+    // rectangle is three trips to the window server.
+    RECT m_client{};
+    mutable std::map<HWND, POINT> m_origins;
 };

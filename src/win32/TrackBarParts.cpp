@@ -22,6 +22,7 @@ constexpr int TipGap = 2;
 void TrackBarParts::attach(HWND window)
 {
     m_window = window;
+    GetClientRect(window, &m_client);
     subclass(window, this);
 }
 
@@ -123,8 +124,7 @@ void TrackBarParts::repaintMovedThumb()
     const RECT thumb = thumbRect();
     if (EqualRect(&thumb, &m_paintedThumb))
         return;
-    RECT strip;
-    GetClientRect(m_window, &strip);
+    RECT strip = m_client;
     if (!IsRectEmpty(&m_paintedThumb)) {
         strip.left = std::min(thumb.left, m_paintedThumb.left);
         strip.right = std::max(thumb.right, m_paintedThumb.right);
@@ -156,6 +156,10 @@ void TrackBarParts::tellParent(WORD scrollCode) const
 
 bool TrackBarParts::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        m_focused = message == WM_SETFOCUS;
+    if (message == WM_SIZE)
+        m_client = {0, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (message == WM_PAINT) {
         result = callControl(window, message, wParam, lParam);
         m_paintedThumb = thumbRect();

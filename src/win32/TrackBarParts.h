@@ -41,6 +41,9 @@ public:
     std::vector<int> tickPlaces() const;
     // Under the mouse or dragged.
     bool thumbHot() const { return m_dragging || m_hovered; }
+    // Whether the bar has the keyboard focus, as its last WM_SETFOCUS or WM_KILLFOCUS said:
+    // asking the system is a trip to the window server under Wine, for every paint of the thumb.
+    bool hasFocus() const { return m_focused; }
 
     // After the position changed: repaints what the move changed on a custom-drawn bar.
     void repaintMovedThumb();
@@ -85,6 +88,7 @@ private:
 
     const TrackBarControl &m_values;
     HWND m_window = nullptr;
+    RECT m_client{}; // as its last WM_SIZE gave it: asking is trips to the window server under Wine
     bool m_customDrawn = false;
     // Where the thumb stood at the last paint, which is what the screen shows.
     RECT m_paintedThumb{};
@@ -93,4 +97,5 @@ private:
     int m_pageDirection = 0; // -1 or 1 while the button is held on the track
     POINT m_pagePoint{};
     bool m_hovered = false;
+    bool m_focused = false;
 };

@@ -57,11 +57,7 @@ private:
 void WordLabel::attach(HWND window)
 {
     Label::attach(window);
-    setPainter([this](HWND, HDC context) {
-        RECT client;
-        GetClientRect(handle(), &client);
-        paintAsTheControl(context, client);
-    });
+    setPainter([this](HWND, HDC context) { paintAsTheControl(context, clientRect()); });
 }
 
 void WordLabel::setPane(GdiHandle<HBITMAP> pane, COLORREF text)
@@ -90,8 +86,7 @@ void WordLabel::drawLine(HDC context, std::u16string_view text, const RECT &line
 
 void WordLabel::paintOnPane(HDC context) const
 {
-    RECT rect;
-    GetClientRect(handle(), &rect);
+    const RECT rect = clientRect();
     {
         const MemoryDC source(context);
         const Selected selected(source.get(), m_pane.get());

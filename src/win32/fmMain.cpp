@@ -212,7 +212,7 @@ void TForm8::layOut()
         button->setGlyph(m_dpi);
 
     RECT client{0, 0, Dpi::scaled(ClientWidth, m_dpi), Dpi::scaled(ClientHeight, m_dpi)};
-    m_skin.layOut(client.bottom, m_dpi);
+    m_skin.layOut(client, m_dpi);
     Dpi::adjustWindowRect(client, WindowStyle, WindowExtendedStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -300,7 +300,7 @@ LRESULT TForm8::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLOREDIT:
         return m_skin.controlColour(m_window, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ERASEBKGND:
-        if (m_skin.eraseBackground(m_window, reinterpret_cast<HDC>(wParam)))
+        if (m_skin.eraseBackground(reinterpret_cast<HDC>(wParam)))
             return 1;
         break;
     case WM_ACTIVATE:
