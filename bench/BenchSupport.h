@@ -1,15 +1,20 @@
 #pragma once
 
-// What the benchmarks share: their prose, and the pacing benchmarks' figures and their talk
-// with bench/screen_pacing.py, which times the words as they reach the screen.
+// What the benchmarks share: their prose, a watch on the window's paints, and the pacing
+// benchmarks' figures and their talk with bench/screen_pacing.py, which times the words as
+// they reach the screen.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Bench {
@@ -39,6 +44,64 @@ inline double milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
+
+// Ends the benchmark, saying why, once its window has had no paint for a few seconds while it
+// plays: a window that is not on the screen (a display that never shows it, a desktop that
+// keeps it hidden) is never painted, and a benchmark that pauses after so many painted words
+// would play its whole text, for hours.
+class PaintWatch
+{
+public:
+    explicit PaintWatch(std::chrono::seconds silence = std::chrono::seconds(5))
+        : m_silence(silence)
+        , m_lastPaint(Clock::now().time_since_epoch().count())
+        , m_watcher([this] { watch(); })
+    {
+    }
+    ~PaintWatch()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_over = true;
+        }
+        m_ended.notify_all();
+        m_watcher.join();
+    }
+    PaintWatch(const PaintWatch &) = delete;
+    PaintWatch &operator=(const PaintWatch &) = delete;
+
+    // The window was painted.
+    void painted() { m_lastPaint.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+
+private:
+    // Wakes once a silence's length after the last paint it knows of, so that it adds nothing
+    // worth counting to what the benchmark measures.
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const Clock::time_point last{Clock::duration(m_lastPaint.load(std::memory_order_relaxed))};
+            if (m_ended.wait_until(lock, last + m_silence, [this] { return m_over; }))
+                return;
+            if (Clock::now() - Clock::time_point(Clock::duration(m_lastPaint.load(std::memory_order_relaxed)))
+                >= m_silence) {
+                std::fprintf(stderr,
+                             "the window had no paint for %lld s: it is not on the screen; the benchmark ends\n",
+                             static_cast<long long>(m_silence.count()));
+                std::fflush(stdout);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    std::chrono::seconds m_silence;
+    std::atomic<Clock::rep> m_lastPaint;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_over = false;
+    std::thread m_watcher;
+};
 
 // The pace of a playback from the moments its words were painted.
 struct Pace

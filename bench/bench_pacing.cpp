@@ -5,8 +5,10 @@
 //
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
 // time from the first word's paint to the last's), the first gap (from the first word's
-// paint to the second's) and the 50th and 99th percentile of the time between two paints. With PACING_SCREEN set it
-// says where the word display stands on the screen and waits for a line on its input before each speed, for
+// paint to the second's) and the 50th and 99th percentile of the time between two paints.
+// A window that gets no paint for five seconds while it plays is not on the screen: the
+// benchmark says so and ends. With PACING_SCREEN set it says where the word display stands
+// on the screen and waits for a line on its input before each speed, for
 // bench/screen_pacing.py, which times the words as they reach the screen.
 #include "Application.h"
 #include "BenchSupport.h"
@@ -52,6 +54,7 @@ protected:
         if (event->type() != QEvent::Paint || m_word->text() == m_lastWord)
             return false;
         m_lastWord = m_word->text();
+        m_watch.painted();
         paints.push_back(Clock::now());
         if (static_cast<int>(paints.size()) == m_words)
             QTimer::singleShot(0, m_pause, [this] { m_pause->click(); });
@@ -63,6 +66,7 @@ private:
     QAbstractButton *m_pause;
     int m_words;
     QString m_lastWord;
+    Bench::PaintWatch m_watch;
 };
 
 void tellScreenWatcher(const QWidget &word)
@@ -77,11 +81,15 @@ void measure(TForm8 &form, int speed, int words)
         Bench::waitForScreenWatcher(speed);
     form.findChild<TrackBar *>("tbSpeed")->setPosition(speed);
     form.findChild<TrackBar *>("tbM")->setPosition(1);
-    PaintClock clock(form.findChild<Label *>("lWord"), form.findChild<SpeedButton *>("SpeedButton2"), words);
-    form.findChild<SpeedButton *>("SpeedButton1")->click();
+    std::vector<Clock::time_point> paints;
+    {
+        PaintClock clock(form.findChild<Label *>("lWord"), form.findChild<SpeedButton *>("SpeedButton2"), words);
+        form.findChild<SpeedButton *>("SpeedButton1")->click();
+        paints = std::move(clock.paints);
+    }
 
     Bench::Pace pace;
-    if (!Bench::paceOf(clock.paints, form.playbackState().Delay, pace))
+    if (!Bench::paceOf(paints, form.playbackState().Delay, pace))
         return;
     Bench::reportPace(qPrintable(QGuiApplication::platformName()), speed, form.playbackState().Delay, pace);
 }

@@ -6,7 +6,8 @@
 // Prints, per speed, the effective speed as a ratio to the set one (intervals x 60000 /
 // time from the first word's paint to the last's), the first gap (from the first word's
 // paint to the second's) and the 50th and 99th percentile of the time between two paints. The window wears the
-// program's skin; the settings stay in memory: the registry is not touched. With PACING_SCREEN set it says where the
+// program's skin; the settings stay in memory: the registry is not touched. A window that gets no paint for five
+// seconds while it plays is not on the screen: the benchmark says so and ends. With PACING_SCREEN set it says where the
 // word display stands on the screen and waits for a line on its input before each speed, for bench/screen_pacing.py,
 // which times the words as they reach the screen.
 #include "Application.h"
@@ -65,6 +66,7 @@ private:
         if (m_lastWord == word)
             return;
         m_lastWord = word;
+        m_watch.painted();
         paints.push_back(now);
         if (static_cast<int>(paints.size()) == m_words)
             PostMessageW(m_pause, BM_CLICK, 0, 0);
@@ -74,6 +76,7 @@ private:
     HWND m_pause;
     int m_words;
     std::wstring m_lastWord;
+    Bench::PaintWatch m_watch;
 };
 
 void tellScreenWatcher(HWND word)
@@ -89,11 +92,15 @@ void measure(TForm8 &form, int speed, int words)
         Bench::waitForScreenWatcher(speed);
     form.controls().tbSpeed.setPosition(speed);
     form.controls().tbM.setPosition(1);
-    PaintClock clock(form.control(ControlId::lWord), form.control(ControlId::SpeedButton2), words);
-    SendMessageW(form.control(ControlId::SpeedButton1), BM_CLICK, 0, 0);
+    std::vector<Clock::time_point> paints;
+    {
+        PaintClock clock(form.control(ControlId::lWord), form.control(ControlId::SpeedButton2), words);
+        SendMessageW(form.control(ControlId::SpeedButton1), BM_CLICK, 0, 0);
+        paints = std::move(clock.paints);
+    }
 
     Bench::Pace pace;
-    if (!Bench::paceOf(clock.paints, form.playbackState().Delay, pace))
+    if (!Bench::paceOf(paints, form.playbackState().Delay, pace))
         return;
     Bench::reportPace(TStyleManager::ActiveStyle() != nullptr ? "skin" : "system", speed, form.playbackState().Delay,
                       pace);
