@@ -1,7 +1,8 @@
 // What does a word cost the machine? Plays words through the real window, set up as the
 // program sets itself up (skin, fonts), and reads the process's CPU time around each run.
 //
-//   bench_wordcost [--text-units N] [--floor] [words] [speed ...]   e.g. bench_wordcost 1500 1000 300
+//   bench_wordcost [--text-units N] [--floor | --no-skin | --hide NAME,...] [words] [speed ...]
+//                                                               e.g. bench_wordcost 1500 1000 300
 //
 // Run it once on each platform:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_wordcost
@@ -12,11 +13,17 @@
 // more prose to that length (a book rather than an article: the slider's thumb then moves
 // a pixel only every few hundred words). Prints, per speed, CPU milliseconds per word
 // shown (user + system, all threads; the system part; the main thread alone), the speed
-// achieved, the context switches per word, and, per widget, the paint events per word.
+// achieved, the context switches per word, whether an assistive tool listens (the program's
+// accessibility is on: a screen reader runs, or QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on a
+// desktop's accessibility bus), and, per widget, the paint events per word. A window that
+// gets no paint for five seconds while it plays is not on the screen: the benchmark says so
+// and ends.
 //
 // --floor measures what a word costs at the least on this toolkit and display: a bare
 // window with one plain label in lWord's font, its caption set, repainted and waited
-// for on the beat, and the events pumped, with no skin, slider or text box.
+// for on the beat, and the events pumped, with no skin, slider or text box. Between the
+// two, --no-skin plays the window without its skin, and --hide hides the window's controls
+// of those names (tbM, m1...), so that what each part of a word's cost comes from shows.
 #include "Application.h"
 #include "BenchSupport.h"
 #include "Commands.h"
@@ -28,6 +35,7 @@
 #include "TrackBar.h"
 #include "fmMain.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMap>
 #include <QTemporaryDir>
@@ -65,17 +73,22 @@ QString prose(int words, qsizetype minimumUnits, int *endPosition)
     return text;
 }
 
-// Paint events by the name of the widget that receives them.
+// Paint events by the name of the widget that receives them; the word display's tell the
+// watch, while there is one.
 class PaintCounter : public QObject
 {
 public:
     QMap<QString, int> counts;
+    Bench::PaintWatch *watch = nullptr;
 
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !receiver->objectName().isEmpty())
+        if (event->type() == QEvent::Paint && !receiver->objectName().isEmpty()) {
             ++counts[receiver->objectName()];
+            if (watch != nullptr && receiver->objectName() == QLatin1String("lWord"))
+                watch->painted();
+        }
         return false;
     }
 };
@@ -107,11 +120,12 @@ void report(int speed, int words, qsizetype textUnits, const Usage &before, cons
 {
     const double wallMs = std::chrono::duration<double, std::milli>(wall).count();
     std::printf("%-10s %5d wpm  words %5d  text %8lld units  CPU %6.3f ms/word (system %5.3f)"
-                "  main thread %6.3f  achieved %7.1f wpm  switches/word %5.2f\n",
+                "  main thread %6.3f  achieved %7.1f wpm  switches/word %5.2f%s\n",
                 qPrintable(QGuiApplication::platformName()), speed, words, static_cast<long long>(textUnits),
                 (after.processMs - before.processMs) / words, (after.systemMs - before.systemMs) / words,
                 (after.threadMs - before.threadMs) / words, words * 60000.0 / wallMs,
-                static_cast<double>(after.switches - before.switches) / words);
+                static_cast<double>(after.switches - before.switches) / words,
+                QAccessible::isActive() ? "  assistive tool listening" : "");
 }
 
 void measureFloor(QLabel &label, int speed, int words)
@@ -164,11 +178,20 @@ void measure(TForm8 &form, PaintCounter &paints, int speed, int words, int endPo
     });
 
     paints.counts.clear();
-    const Usage before = usage();
-    const Clock::time_point start = Clock::now();
-    form.findChild<SpeedButton *>("SpeedButton1")->click();
-    const Clock::time_point end = Clock::now();
-    const Usage after = usage();
+    Clock::time_point start;
+    Clock::time_point end;
+    Usage before{};
+    Usage after{};
+    {
+        Bench::PaintWatch watch;
+        paints.watch = &watch;
+        before = usage();
+        start = Clock::now();
+        form.findChild<SpeedButton *>("SpeedButton1")->click();
+        end = Clock::now();
+        after = usage();
+        paints.watch = nullptr;
+    }
     QObject::disconnect(stopper);
 
     report(speed, words, form.findChild<Memo *>("m1")->textLength(), before, after, end - start);
@@ -190,19 +213,26 @@ int main(int argc, char *argv[])
     Fonts::supplyMissingFonts();
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    qsizetype textUnits = 0;
-    if (arguments.size() >= 2 && arguments.constFirst() == QLatin1String("--text-units")) {
-        textUnits = arguments.at(1).toLongLong();
-        arguments = arguments.mid(2);
-    }
+    // An option and the value after it, wherever they stand.
+    auto takeValue = [&](const QString &option) {
+        const qsizetype at = arguments.indexOf(option);
+        if (at < 0 || at + 1 >= arguments.size())
+            return QString();
+        const QString value = arguments.at(at + 1);
+        arguments.remove(at, 2);
+        return value;
+    };
+    const qsizetype textUnits = takeValue(QStringLiteral("--text-units")).toLongLong();
+    const QStringList hidden = takeValue(QStringLiteral("--hide")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const bool floor = arguments.removeAll(QStringLiteral("--floor")) > 0;
+    const bool skin = arguments.removeAll(QStringLiteral("--no-skin")) == 0;
     const int words = arguments.isEmpty() ? 1500 : arguments.takeFirst().toInt();
     if (arguments.isEmpty())
         arguments = {"1000", "300"};
     if (floor)
         return runFloor(words, arguments);
 
-    if (!TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false)) {
+    if (skin && !TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false)) {
         std::fprintf(stderr, "the skin is missing\n");
         return 1;
     }
@@ -210,6 +240,10 @@ int main(int argc, char *argv[])
     PaintCounter paints;
     application.installEventFilter(&paints);
     TForm8 form;
+    for (const QString &name : hidden) {
+        if (auto *control = form.findChild<QWidget *>(name))
+            control->hide();
+    }
     form.show();
     // As when the user has pasted a text and clicks Play: the window is active, and the
     // text box keeps the focus (the buttons take none), so its cursor blinks on.
