@@ -85,10 +85,11 @@ void TrackBar::sliderChange(SliderChange change)
         QSlider::sliderChange(change);
         return;
     }
-    const QRect thumb = thumbRect(paintOption());
+    const QStyleOptionSlider option = paintOption();
+    const QRect thumb = thumbRect(option);
     if (thumb == m_paintedThumb)
         return;
-    if (m_paintedThumb.isNull() || m_picturesWanted || !m_pictures.fit(paintOption())) {
+    if (m_paintedThumb.isNull() || m_picturesWanted || (!m_pictures.fit(option) && !m_pictures.declined(option))) {
         m_picturesWanted = true;
         update();
         return;
@@ -108,11 +109,12 @@ void TrackBar::paintEvent(QPaintEvent *event)
         if (m_pictures.fit(painter, option)) {
             if (m_pictures.paint(painter, event->rect(), m_paintedThumb))
                 return;
-        } else {
+        } else if (!m_pictures.declined(option)) {
             m_picturesWanted = true;
         }
-    } else if (m_picturesWanted) {
-        m_picturesWanted = !m_pictures.take(
+    } else if (m_picturesWanted && DevicePixels::canTake(painter)) {
+        m_picturesWanted = false;
+        m_pictures.take(
             painter, option,
             [this](QPainter &onto, const QStyleOptionSlider &at) { paintTrackBar(onto, at, QRegion(rect())); },
             [this](const QStyleOptionSlider &at) { return thumbRect(at); });

@@ -63,6 +63,7 @@ QRgb pixelAt(const QImage &image, int x, int y)
 
 void TrackBarPictures::clear()
 {
+    m_declined = false;
     m_atMaximum = DevicePixels();
     m_atMinimum = DevicePixels();
     m_thumbs.clear();
@@ -76,6 +77,11 @@ bool TrackBarPictures::fit(const QStyleOptionSlider &option) const
     return !isNull() && sameLook(m_look, option);
 }
 
+bool TrackBarPictures::declined(const QStyleOptionSlider &option) const
+{
+    return m_declined && sameLook(m_look, option);
+}
+
 bool TrackBarPictures::fit(const QPainter &painter, const QStyleOptionSlider &option) const
 {
     return fit(option) && m_atMaximum.fits(painter);
@@ -86,21 +92,23 @@ bool TrackBarPictures::take(QPainter &painter, const QStyleOptionSlider &option,
                             const ThumbRect &thumbRect)
 {
     clear();
-    if (option.orientation != Qt::Horizontal || option.upsideDown || option.maximum <= option.minimum
-        || !DevicePixels::canTake(painter))
+    m_look = option;
+    m_declined = true;
+    if (option.orientation != Qt::Horizontal || option.upsideDown || option.maximum <= option.minimum)
         return false;
     paint(painter, atValue(option, option.maximum));
     m_atMaximum = DevicePixels::take(painter, option.rect);
     paint(painter, atValue(option, option.minimum));
     m_atMinimum = DevicePixels::take(painter, option.rect);
     if (m_atMaximum.isNull() || m_atMinimum.isNull() || m_atMaximum.pixels().depth() != 32) {
-        clear();
+        m_atMaximum = DevicePixels();
+        m_atMinimum = DevicePixels();
         return false;
     }
-    m_look = option;
     takeThumbs(painter, option, paint, thumbRect);
     findRows();
     findSteadyColumns();
+    m_declined = false;
     return true;
 }
 

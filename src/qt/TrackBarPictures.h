@@ -28,14 +28,17 @@ public:
     // Where the track bar as the option shows it draws its thumb.
     using ThumbRect = std::function<QRect(const QStyleOptionSlider &)>;
 
-    // Takes them in a paint of the whole track bar, which the caller then paints over; false
-    // where the painter paints on no image or the track bar is not one they can stand for.
+    // Takes them in a paint of the whole track bar on the window, which the caller then paints
+    // over; false where the track bar is not one they can stand for (upright, read from the
+    // right, or its pictures not in 32-bit pixels).
     bool take(QPainter &painter, const QStyleOptionSlider &option, const Paint &paint, const ThumbRect &thumbRect);
     void clear();
     bool isNull() const { return m_atMaximum.isNull(); }
 
     // Whether they show the track bar as `option` shows it, at whatever value.
     bool fit(const QStyleOptionSlider &option) const;
+    // Whether the last take found that they cannot show it so.
+    bool declined(const QStyleOptionSlider &option) const;
     // The same, and where the painter paints.
     bool fit(const QPainter &painter, const QStyleOptionSlider &option) const;
 
@@ -58,6 +61,7 @@ private:
     QRect columnsOf(const QPainter &painter, const QRect &thumb) const;
 
     QStyleOptionSlider m_look;
+    bool m_declined = false;
     DevicePixels m_atMaximum;
     DevicePixels m_atMinimum;
     std::vector<Thumb> m_thumbs;
