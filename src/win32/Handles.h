@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 
 // Owns one handle of the system and releases it on every path. `Release` is a function
@@ -148,4 +149,26 @@ public:
 
 private:
     HDC m_context;
+};
+
+// A bitmap kept selected in a memory device context of its own, to be drawn on or copied from
+// at every paint: under Wine each selection of a bitmap into a context is a few trips to
+// wineserver, and a word's paint would make two.
+class KeptBitmap
+{
+public:
+    void reset(GdiHandle<HBITMAP> bitmap)
+    {
+        m_selected.reset();
+        m_bitmap = std::move(bitmap);
+        if (m_bitmap)
+            m_selected.emplace(m_context.get(), m_bitmap.get());
+    }
+    explicit operator bool() const { return static_cast<bool>(m_bitmap); }
+    HDC context() const { return m_context.get(); }
+
+private:
+    GdiHandle<HBITMAP> m_bitmap;
+    MemoryDC m_context;
+    std::optional<Selected> m_selected; // goes first, and gives the context its own bitmap back
 };

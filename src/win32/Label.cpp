@@ -187,18 +187,18 @@ void Label::paint(HWND window)
     const HDC context = BeginPaint(window, &paint);
     const RECT client = m_client;
     if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
-        m_buffer.reset(CreateCompatibleBitmap(context, client.right, client.bottom));
+        m_buffer.reset(GdiHandle<HBITMAP>(CreateCompatibleBitmap(context, client.right, client.bottom)));
         m_bufferSize = {client.right, client.bottom};
     }
+    const HDC memory = m_buffer.context();
     {
-        const MemoryDC memory(context);
-        const Selected selected(memory.get(), m_buffer.get());
+        const SavedDC fresh(memory); // each paint starts from the context's defaults
         if (m_painter)
-            m_painter(window, memory.get());
+            m_painter(window, memory);
         else
-            paintAsTheControl(memory.get(), client);
-        BitBlt(context, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+            paintAsTheControl(memory, client);
     }
+    BitBlt(context, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     EndPaint(window, &paint);
 }
 

@@ -75,7 +75,7 @@ private:
     HWND m_window = nullptr;
     RECT m_client{};
     Painter m_painter;
-    GdiHandle<HBITMAP> m_buffer; // where the painter paints, the label's size
+    KeptBitmap m_buffer; // where the painter paints, the label's size
     SIZE m_bufferSize{};
     std::vector<std::u16string> m_fittedLines; // empty while the caption is not fitted
     GdiHandle<HFONT> m_fittedFont;

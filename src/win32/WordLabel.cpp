@@ -62,7 +62,7 @@ void WordLabel::attach(HWND window)
 
 void WordLabel::setPane(GdiHandle<HBITMAP> pane, COLORREF text)
 {
-    m_pane = std::move(pane);
+    m_pane.reset(std::move(pane));
     m_text = text;
     setPainter([this](HWND, HDC context) { paintOnPane(context); });
 }
@@ -87,11 +87,7 @@ void WordLabel::drawLine(HDC context, std::u16string_view text, const RECT &line
 void WordLabel::paintOnPane(HDC context) const
 {
     const RECT rect = clientRect();
-    {
-        const MemoryDC source(context);
-        const Selected selected(source.get(), m_pane.get());
-        BitBlt(context, 0, 0, rect.right, rect.bottom, source.get(), 0, 0, SRCCOPY);
-    }
+    BitBlt(context, 0, 0, rect.right, rect.bottom, m_pane.context(), 0, 0, SRCCOPY);
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, m_text);
     drawCaption(context, rect);

@@ -24,6 +24,6 @@ protected:
 private:
     void paintOnPane(HDC context) const;
 
-    GdiHandle<HBITMAP> m_pane;
+    KeptBitmap m_pane;
     COLORREF m_text = 0;
 };
