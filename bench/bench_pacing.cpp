@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -112,7 +113,7 @@ int main(int argc, char *argv[])
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    form.findChild<Memo *>("m1")->setPlainText(QString::fromStdU16String(Bench::prose(1024 * 1024)));
+    form.findChild<Memo *>("m1")->setPlainText(QString::fromStdU16String(Bench::prose(std::size_t{1024} * 1024)));
     if (Bench::screenWatched())
         tellScreenWatcher(*form.findChild<Label *>("lWord"));
     for (const QString &speed : arguments)

@@ -116,7 +116,7 @@ Usage usage()
             milliseconds(thread.ru_utime) + milliseconds(thread.ru_stime), process.ru_nvcsw + process.ru_nivcsw};
 }
 
-void report(int speed, int words, qsizetype textUnits, const Usage &before, const Usage &after, Clock::duration wall)
+void report(int speed, int words, std::size_t textUnits, const Usage &before, const Usage &after, Clock::duration wall)
 {
     const double wallMs = std::chrono::duration<double, std::milli>(wall).count();
     std::printf("%-10s %5d wpm  words %5d  text %8lld units  CPU %6.3f ms/word (system %5.3f)"

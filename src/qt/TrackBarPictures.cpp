@@ -48,7 +48,7 @@ std::size_t phasesAtScale(const QPainter &painter)
 
 bool sameRow(const QImage &a, int ax, const QImage &b, int bx, int y, int width)
 {
-    const int bytes = a.depth() / 8;
+    const qsizetype bytes = a.depth() / 8;
     return std::memcmp(a.constScanLine(y) + ax * bytes, b.constScanLine(y) + bx * bytes,
                        static_cast<std::size_t>(width * bytes))
         == 0;

@@ -45,6 +45,9 @@ LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return handled ? result : CallWindowProcW(route->control, window, message, wParam, lParam);
 }
 
+// The route belongs to the control from here on, through its user data, and goes at its
+// WM_NCDESTROY: the analyser loses it in the integer the system keeps.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 template<typename Owner>
 void subclass(HWND window, Owner *owner)
 {
@@ -53,6 +56,7 @@ void subclass(HWND window, Owner *owner)
     route->control = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProcedure<Owner>)));
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 // The control's own procedure, for a wrapper that adds to what it does with a message.
 inline LRESULT callControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
