@@ -1,7 +1,11 @@
 # Headers that many targets include, compiled once where the compiler loads them for less than
 # it costs to read them: clang's precompiled headers are loaded lazily, a few tens of MB for
 # Qt's; GCC's are read whole, some 200 MB for the same headers, which on a busy machine takes
-# longer than the headers themselves. With other compilers both functions do nothing.
+# longer than the headers themselves. The cross compiler's of windows.h, doctest and the
+# standard headers are half that and load in a third of the time their reading takes; the
+# suites take them, the optimised program does not: there GCC 12 warns of std::string's
+# inlined code in the headers as if it were ours. With the native GCC and other compilers
+# both functions do nothing.
 #
 # zorvane_precompiled_headers(name HEADERS <header>... LIBS library...) makes the target
 # `name` that precompiles the headers with the libraries' compile options and our warnings;
@@ -9,7 +13,7 @@
 # precompiled header only where the options and macros it was made with match, so `name`
 # links the fewest libraries its users share.
 function(zorvane_precompiled_headers name)
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT WIN32)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
