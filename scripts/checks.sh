@@ -69,10 +69,12 @@ tidy() { # name files-regex build arguments...
   name=$1 files=$2 build=$3
   shift 3
   log="$build/clang-tidy.log"
-  # The build's precompiled headers are clang 14's, which clang-tidy 22 cannot load: it reads
-  # the headers themselves, which the commands include after them.
+  # The builds' precompiled headers are clang 14's and the cross g++'s, which clang-tidy 22
+  # cannot load: it reads the headers themselves, which the commands include after them, and
+  # takes g++'s -include as clang's own, which does not look for a precompiled header beside it.
   mkdir -p "$build/tidy"
-  sed 's/ -Xclang -include-pch -Xclang [^ ]*//' "$build/compile_commands.json" >"$build/tidy/compile_commands.json"
+  sed -e 's/ -Xclang -include-pch -Xclang [^ ]*//' -e 's/ -include \(\/[^ ]*\/cmake_pch\.hxx\)/ -Xclang -include -Xclang \1/g' \
+    "$build/compile_commands.json" >"$build/tidy/compile_commands.json"
   if ! run-clang-tidy-22 -clang-tidy-binary "$(command -v clang-tidy-22)" -quiet -j "$jobs" -p "$build/tidy" \
     -extra-arg=-Wno-c2y-extensions "$@" "$files" >"$log" 2>&1; then
     findings=$(grep -E "(warning|error):" "$log" | sort -u || true)
