@@ -35,13 +35,7 @@ class TForm8 : public QWidget, public MainForm, private WindowControl
     Q_OBJECT
 
 public:
-    // What a suite or a benchmark puts in the place of the window's settings key and of od1's
-    // dialog; what it does not give, the window has of its own.
-    struct StandIns
-    {
-        SettingsKey *settings = nullptr;
-        FileChooser *od1 = nullptr;
-    };
+    using StandIns = MainForm::StandIns;
 
     TForm8()
         : TForm8(StandIns{})

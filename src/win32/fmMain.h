@@ -63,13 +63,7 @@ public:
     static constexpr int ClientHeight = 399;
     static constexpr const wchar_t *ClassName = L"TForm8";
 
-    // What a suite or a benchmark puts in the place of the window's settings key and of od1's
-    // dialog; what it does not give, the window has of its own.
-    struct StandIns
-    {
-        SettingsKey *settings = nullptr;
-        FileChooser *od1 = nullptr;
-    };
+    using StandIns = MainForm::StandIns;
 
     // Creates the window, hidden, and restores the settings.
     TForm8()

@@ -65,6 +65,14 @@ public:
         WindowControl &window;
     };
 
+    // What a suite or a benchmark puts in the place of the window's settings key and of od1's
+    // dialog, in either build; what it does not give, the window has of its own.
+    struct StandIns
+    {
+        SettingsKey *settings = nullptr;
+        FileChooser *od1 = nullptr;
+    };
+
     MainForm();
     MainForm(const MainForm &) = delete;
     MainForm &operator=(const MainForm &) = delete;
