@@ -63,18 +63,15 @@ $(printf '%s\n' "$includers" | grep -E '\.cpp$' || true)"
 # run-clang-tidy over the files of $2 (a regular expression), with the further arguments;
 # its findings, or its whole log when it fails without one. clang-tidy 22, which leaves the
 # system's headers out when it matches, reads a file in half the time clang-tidy 14 takes;
-# the .clang-tidy files name the checks 14 had. Its clang counts doctest's __COUNTER__ as an
-# extension under -Wpedantic, which the builds' compilers do not.
+# the .clang-tidy files name the checks 14 had. It reads the build's commands with
+# precompiled headers of its own clang's (scripts/tidy-database.py), in half the time the
+# headers themselves take. Its clang counts doctest's __COUNTER__ as an extension under
+# -Wpedantic, which the builds' compilers do not.
 tidy() { # name files-regex build arguments...
   name=$1 files=$2 build=$3
   shift 3
   log="$build/clang-tidy.log"
-  # The builds' precompiled headers are clang 14's and the cross g++'s, which clang-tidy 22
-  # cannot load: it reads the headers themselves, which the commands include after them, and
-  # takes g++'s -include as clang's own, which does not look for a precompiled header beside it.
-  mkdir -p "$build/tidy"
-  sed -e 's/ -Xclang -include-pch -Xclang [^ ]*//' -e 's/ -include \(\/[^ ]*\/cmake_pch\.hxx\)/ -Xclang -include -Xclang \1/g' \
-    "$build/compile_commands.json" >"$build/tidy/compile_commands.json"
+  python3 scripts/tidy-database.py "$build" "$jobs" "$@"
   if ! run-clang-tidy-22 -clang-tidy-binary "$(command -v clang-tidy-22)" -quiet -j "$jobs" -p "$build/tidy" \
     -extra-arg=-Wno-c2y-extensions "$@" "$files" >"$log" 2>&1; then
     findings=$(grep -E "(warning|error):" "$log" | sort -u || true)
