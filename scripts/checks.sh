@@ -72,7 +72,10 @@ tidy() { # name files-regex build arguments...
   shift 3
   log="$build/clang-tidy.log"
   python3 scripts/tidy-database.py "$build" "$jobs" "$@"
-  if ! run-clang-tidy-22 -clang-tidy-binary "$(command -v clang-tidy-22)" -quiet -j "$jobs" -p "$build/tidy" \
+  # Each file in a job slot of scripts/test.sh's, where it runs.
+  printf '#!/bin/sh\nexec sh "%s/scripts/job-slot.sh" "%s" "$@"\n' "$top" "$(command -v clang-tidy-22)" >"$build/tidy/clang-tidy"
+  chmod +x "$build/tidy/clang-tidy"
+  if ! run-clang-tidy-22 -clang-tidy-binary "$build/tidy/clang-tidy" -quiet -j "$jobs" -p "$build/tidy" \
     -extra-arg=-Wno-c2y-extensions "$@" "$files" >"$log" 2>&1; then
     findings=$(grep -E "(warning|error):" "$log" | sort -u || true)
     if [ -n "$findings" ]; then printf '%s\n' "$findings"; else tail -n 30 "$log"; fi

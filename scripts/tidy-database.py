@@ -61,7 +61,8 @@ def precompile(entry, header, output, extra):
     # As CMake makes a precompiled header for clang: its source includes the header.
     making = ["-Xclang", "-emit-pch", "-Xclang", "-include", "-Xclang", header, "-x", "c++-header"]
     command = [CLANG] + arguments[1:] + extra + QUIET + making + ["-c", entry["file"], "-o", output]
-    result = subprocess.run(command, cwd=entry["directory"], capture_output=True, text=True)
+    slot = ["sh", os.path.join(os.path.dirname(os.path.abspath(__file__)), "job-slot.sh")]
+    result = subprocess.run(slot + command, cwd=entry["directory"], capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit(f"clang 22 could not precompile {header}:\n{shlex.join(command)}\n{result.stderr}")
 
