@@ -37,12 +37,13 @@ private slots:
 private:
     const FormWidgets &ui() const { return *widgets; }
     QImage onScreen(const QWidget *control) const;
-    QImage fullPaint(const QWidget *control) const;
+    QImage fullPaint(const QWidget *control);
     QList<QImage> plainLabelShowing(const QList<QPair<QString, QFont>> &captions);
 
     MemorySettingsKey settings;
     std::unique_ptr<TForm8> form;
     std::unique_ptr<FormWidgets> widgets;
+    QImage windowPicture;
 };
 
 void TestRepaint::initTestCase()
@@ -110,13 +111,24 @@ QImage TestRepaint::onScreen(const QWidget *control) const
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// What a full paint of the window gives there: the window painted whole into a picture of
-// its own, where no widget paints back what it kept from the window.
-QImage TestRepaint::fullPaint(const QWidget *control) const
+// What a full paint of the window gives there: the window painted into a picture of its own,
+// where no widget paints back what it kept from the window. Only the control and what lies
+// around it are painted, each at its place in a picture of the whole window that is kept from
+// one call to the next: at a scale of 2 a new picture of the window is 16 MB, and the suite
+// takes hundreds.
+QImage TestRepaint::fullPaint(const QWidget *control)
 {
-    const QImage grabbed = form->grab().toImage();
-    return grabbed.copy(deviceArea(*form, control, grabbed.devicePixelRatio()) & grabbed.rect())
-        .convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = form->devicePixelRatio();
+    const QSize size = (QSizeF(form->size()) * ratio).toSize();
+    if (windowPicture.size() != size || windowPicture.devicePixelRatio() != ratio) {
+        windowPicture = QImage(size, QImage::Format_RGB32);
+        windowPicture.setDevicePixelRatio(ratio);
+    }
+    const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+    // render() puts the corner of what it paints at the point given: here the same place.
+    const QRect around = place.adjusted(-1, -1, 1, 1) & form->rect();
+    form->render(&windowPicture, around.topLeft(), QRegion(around));
+    return windowPicture.copy(deviceArea(*form, control, ratio) & windowPicture.rect());
 }
 
 // The same captions, one after the other, each in its own face, in a stock label that
