@@ -3,9 +3,9 @@
 # Qt's; GCC's are read whole, some 200 MB for the same headers, which on a busy machine takes
 # longer than the headers themselves. The cross compiler's of windows.h, doctest and the
 # standard headers are half that and load in a third of the time their reading takes; the
-# suites take them, the optimised program does not: there GCC 12 warns of std::string's
-# inlined code in the headers as if it were ours. With the native GCC and other compilers
-# both functions do nothing.
+# suites take them, the optimised program windows.h alone: with the standard headers GCC 12
+# warns of std::string's inlined code in them as if it were ours. With the native GCC and
+# other compilers both functions do nothing.
 #
 # zorvane_precompiled_headers(name HEADERS <header>... LIBS library...) makes the target
 # `name` that precompiles the headers with the libraries' compile options and our warnings;
