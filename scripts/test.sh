@@ -93,14 +93,16 @@ stage configure-windows-test -- cmake --preset windows-test
 stage configure-sanitize -- cmake --preset sanitize
 stage format -- sh scripts/checks.sh format
 stage fuzz -- sh scripts/checks.sh fuzz
-# clang-tidy reads the Qt sources once the headers that Qt's code generators make for them are
-# there, beside the build; one ninja at a time in a build folder.
-stage generate-test configure-test -- sh scripts/checks.sh generated-headers
-stage build-test generate-test -- cmake --build --preset test -j "$jobs"
-stage tidy-linux generate-test -- env ZORVANE_GENERATED=1 sh scripts/checks.sh tidy-linux
+stage build-test configure-test -- cmake --build --preset test -j "$jobs"
 stage build-windows-test configure-windows-test -- cmake --build --preset windows-test -j "$jobs"
-stage tidy-windows configure-windows-test -- sh scripts/checks.sh tidy-windows
 stage build-sanitize configure-sanitize -- cmake --build --preset sanitize -j "$jobs"
+# clang-tidy, which no stage waits for, once the builds that the suites wait for are done: then
+# beside the suites, the Wine suites' waits among them.
+builds="build-test build-windows-test build-sanitize"
+# shellcheck disable=SC2086
+stage tidy-linux $builds -- env ZORVANE_GENERATED=1 sh scripts/checks.sh tidy-linux
+# shellcheck disable=SC2086
+stage tidy-windows $builds -- sh scripts/checks.sh tidy-windows
 # shellcheck disable=SC2086
 stage suites-test build-test -- $suites test
 # shellcheck disable=SC2086
