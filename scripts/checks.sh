@@ -85,8 +85,8 @@ tidy() { # name files-regex build arguments...
   echo "clang-tidy finds nothing in $name"
 }
 
-# The headers that Qt's code generators make for the test build, which its sources include
-# (the check generated-headers, which scripts/test.sh runs as a stage of its own).
+# The headers that Qt's code generators make for the test build, which its sources include;
+# scripts/test.sh has built it before (ZORVANE_GENERATED=1), and packs it meanwhile.
 generated_headers() {
   configured test build-test
   # shellcheck disable=SC2046
@@ -95,7 +95,6 @@ generated_headers() {
 
 tidy_linux() {
   echo "== clang-tidy: the core, the Qt layer and their suites"
-  # scripts/test.sh makes them before, and builds meanwhile.
   [ "${ZORVANE_GENERATED:-}" = 1 ] || generated_headers
   # Qt's generated files are not ours, nor is doctest's runner (tests/core/main.cpp).
   tidy "the core and the Qt layer" "$(tidy_files 'src/(core|qt)|tests/(core|qt)' tests/core/main.cpp)" build-test
@@ -132,7 +131,6 @@ for check in "$@"; do
     tidy-linux) tidy_linux ;;
     tidy-windows) tidy_windows ;;
     fuzz) fuzz ;;
-    generated-headers) generated_headers ;;
     *) echo "usage: checks.sh [format|tidy-linux|tidy-windows|fuzz]..." >&2; exit 2 ;;
   esac
 done
