@@ -95,6 +95,9 @@ stage format -- sh scripts/checks.sh format
 stage fuzz -- sh scripts/checks.sh fuzz
 stage build-test configure-test -- cmake --build --preset test -j "$jobs"
 stage build-windows-test configure-windows-test -- cmake --build --preset windows-test -j "$jobs"
+# The Windows suites' Wine prefix, which takes half a minute to make, beside the builds.
+stage wine-prefix configure-windows-test -- env WINEPREFIX="$top/build-windows-test/wineprefix" \
+  sh scripts/x-server.sh run sh scripts/wine-server.sh prefix
 stage build-sanitize configure-sanitize -- cmake --build --preset sanitize -j "$jobs"
 # clang-tidy, which no stage waits for, once the builds that the suites wait for are done: then
 # beside the suites, the Wine suites' waits among them.
@@ -106,7 +109,7 @@ stage tidy-windows $builds -- sh scripts/checks.sh tidy-windows
 # shellcheck disable=SC2086
 stage suites-test build-test -- $suites test
 # shellcheck disable=SC2086
-stage suites-windows-test build-windows-test -- $suites windows-test
+stage suites-windows-test build-windows-test wine-prefix -- $suites windows-test
 # shellcheck disable=SC2086
 stage suites-sanitize build-sanitize -- env $sanitizers $suites sanitize
 stage package suites-test suites-windows-test -- sh scripts/package.sh --built

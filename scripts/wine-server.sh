@@ -2,12 +2,13 @@
 # The Wine prefix the Windows suites run in, and a wineserver kept running for them so that
 # each suite starts fast.
 #
-#   wine-server.sh start    makes the prefix WINEPREFIX where it is missing or stale, and
-#                           starts a persistent wineserver on it
+#   wine-server.sh prefix   makes the prefix WINEPREFIX where it is missing or stale
+#   wine-server.sh start    the same, and starts a persistent wineserver on it
 #   wine-server.sh stop     stops that wineserver
 #
-# CTest's fixture wine (tests/CMakeLists.txt) runs both around the suites, on the X server of
-# the fixture x_server; the prefix stays in the build folder from one run to the next.
+# CTest's fixture wine (tests/CMakeLists.txt) runs start and stop around the suites, on the
+# X server of the fixture x_server; the prefix stays in the build folder from one run to the
+# next. scripts/test.sh makes it beforehand, beside the builds.
 set -eu
 : "${WINEPREFIX:?set WINEPREFIX to the build folder's Wine prefix}"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}"
@@ -46,14 +47,21 @@ make_prefix() {
   made_by >"$stamp"
 }
 
+prefix() {
+  if [ -f "$WINEPREFIX/system.reg" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$(made_by)" ]; then
+    echo "Wine prefix $WINEPREFIX kept"
+  else
+    make_prefix
+    echo "Wine prefix $WINEPREFIX made"
+  fi
+}
+
 case "${1:-}" in
+  prefix)
+    prefix
+    ;;
   start)
-    if [ -f "$WINEPREFIX/system.reg" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$(made_by)" ]; then
-      echo "Wine prefix $WINEPREFIX kept"
-    else
-      make_prefix
-      echo "Wine prefix $WINEPREFIX made"
-    fi
+    prefix
     # Persistent until stopped, or for a minute after its last program where a run is
     # interrupted before the stop. Its output goes nowhere, so that CTest does not wait for it.
     wineserver -p60 </dev/null >/dev/null 2>&1
@@ -62,7 +70,7 @@ case "${1:-}" in
     wineserver -k 2>/dev/null || true
     ;;
   *)
-    echo "usage: wine-server.sh start|stop" >&2
+    echo "usage: wine-server.sh prefix|start|stop" >&2
     exit 2
     ;;
 esac
