@@ -15,8 +15,9 @@ set -eu
 # with no X server; weston: the compositor its suite starts the window on. fonts-ipafont: a
 # font of a script the layout's faces lack, which the word displays must show whole in their
 # fallback (the Windows suites' prefix takes it too). ccache is used where it is installed.
-# clang builds the suites (the test and sanitizer builds), g++ the release build.
-linux="cmake ninja-build ccache pkg-config g++ clang qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-wayland libgl-dev
+# clang builds the suites (the test and sanitizer builds) and lld links them, g++ the release
+# build.
+linux="cmake ninja-build ccache pkg-config g++ clang lld qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-wayland libgl-dev
   doctest-dev fonts-liberation fonts-wine fonts-ipafont xvfb xauth desktop-file-utils appstream
   dbus-bin dbus-daemon at-spi2-core python3-pyatspi libsm-dev weston"
 windows="cmake ninja-build ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 doctest-dev"
