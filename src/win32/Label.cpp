@@ -37,7 +37,7 @@ void Label::setCaption(std::u16string_view caption)
         return;
     if (!m_fittedLines.empty()) {
         m_fittedLines.clear();
-        InvalidateRect(m_window, nullptr, TRUE);
+        invalidate();
     }
     const std::u16string text(caption);
     SetWindowTextW(m_window, wide(text));
@@ -47,7 +47,7 @@ void Label::setFittedCaption(std::u16string_view caption, const FittedCaption &f
 {
     if (m_fittedLines != fitted.lines) {
         m_fittedLines = fitted.lines;
-        InvalidateRect(m_window, nullptr, TRUE);
+        invalidate();
     }
     LOGFONTW face{};
     if (!m_fittedFont || !GetObjectW(m_fittedFont.get(), sizeof face, &face)
@@ -55,15 +55,26 @@ void Label::setFittedCaption(std::u16string_view caption, const FittedCaption &f
         GetObjectW(layoutFont(), sizeof face, &face);
         face.lfHeight = -fitted.characterHeight;
         m_fittedFont.reset(CreateFontIndirectW(&face));
-        InvalidateRect(m_window, nullptr, TRUE);
+        invalidate();
     }
     const std::u16string text(caption);
     SetWindowTextW(m_window, wide(text));
 }
 
+// What the label made invalid it paints at once; asking the window server to make it invalid
+// again is a trip of its own under Wine, in every word.
 void Label::repaintNow()
 {
-    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (m_invalid)
+        UpdateWindow(m_window);
+    else
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void Label::invalidate()
+{
+    InvalidateRect(m_window, nullptr, TRUE);
+    m_invalid = true;
 }
 
 TextRoom Label::room() const
@@ -156,7 +167,7 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
     case WM_SETTEXT:
         // The speed label is set after every word: the same caption again paints nothing.
         if (!isCaption(reinterpret_cast<const wchar_t *>(lParam)))
-            InvalidateRect(window, nullptr, TRUE);
+            invalidate();
         result = DefWindowProcW(window, message, 0, lParam);
         return true;
     case WM_SETFONT:
@@ -171,6 +182,7 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
         result = 1; // the painter fills the whole label
         return true;
     case WM_PAINT:
+        m_invalid = false;
         if (!m_painter && m_fittedLines.empty())
             return false;
         paint(window);

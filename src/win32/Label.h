@@ -71,9 +71,11 @@ private:
     bool isCaption(const wchar_t *text) const;
     SIZE extentOf(std::u16string_view text, int characterHeight) const;
     void paint(HWND window);
+    void invalidate();
 
     HWND m_window = nullptr;
     RECT m_client{};
+    bool m_invalid = false; // made invalid by the label since its last paint
     Painter m_painter;
     KeptBitmap m_buffer; // where the painter paints, the label's size
     SIZE m_bufferSize{};

@@ -192,8 +192,8 @@ void Skin::attach(WordLabel &word, StatusBar &status, TrackBar &position, TrackB
     m_status = &status;
     if (m_colours == nullptr)
         return;
-    position.parts().setCustomDrawn(true);
-    speed.parts().setCustomDrawn(true);
+    for (TrackBar *bar : {&position, &speed})
+        bar->parts().setPainter([this, bar](HDC context, const RECT &client) { paintTrackBar(context, client, *bar); });
     status.setPainter([this](HWND, HDC context) { paintStatusBar(context); });
     for (const HWND tip :
          {reinterpret_cast<HWND>(SendMessageW(speed.handle(), TBM_GETTOOLTIPS, 0, 0)), status.tooltip()}) {
@@ -275,34 +275,27 @@ LRESULT Skin::drawButton(const NMCUSTOMDRAW &draw, HIMAGELIST glyph) const
     return CDRF_SKIPDEFAULT;
 }
 
-// Each part where the bar's values put it, not where the control has it (TrackBarParts.h).
-LRESULT Skin::drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const
+// Each part where the bar's values put it, not where the control has it (TrackBarParts.h),
+// on the window's background as the parent gives it to a static control, whose colours the
+// focus is then drawn in.
+void Skin::paintTrackBar(HDC context, const RECT &client, const TrackBar &bar) const
 {
-    if (m_colours == nullptr)
-        return CDRF_DODEFAULT;
-    if (draw.dwDrawStage == CDDS_PREPAINT)
-        return CDRF_NOTIFYITEMDRAW;
-    if (draw.dwDrawStage != CDDS_ITEMPREPAINT)
-        return CDRF_DODEFAULT;
-    switch (draw.dwItemSpec) {
-    case TBCD_CHANNEL: {
-        const RECT thumb = bar.parts().thumbRect();
-        RECT done = draw.rc, rest = draw.rc;
-        done.right = rest.left = std::clamp((thumb.left + thumb.right) / 2, draw.rc.left, draw.rc.right);
-        channel(draw.hdc, rest, m_colours->channel.rest, m_dpi);
-        if (done.right > done.left)
-            channel(draw.hdc, done, m_colours->channel.done, m_dpi);
-        return CDRF_SKIPDEFAULT;
-    }
-    case TBCD_THUMB:
-        thumb(*m_colours, draw.hdc, bar.parts().thumbRect(), bar.parts().thumbHot(), bar.parts().hasFocus(), m_dpi);
-        return CDRF_SKIPDEFAULT;
-    case TBCD_TICS:
-        ticks(*m_colours, draw.hdc, bar, m_dpi);
-        return CDRF_SKIPDEFAULT;
-    default:
-        return CDRF_DODEFAULT;
-    }
+    SetTextColor(context, m_colours->window.text);
+    SetBkMode(context, TRANSPARENT);
+    const POINT origin = originOf(bar.handle());
+    SetBrushOrgEx(context, -origin.x, -origin.y, nullptr);
+    FillRect(context, &client, m_windowBrush.get());
+
+    RECT channelRect{};
+    SendMessageW(bar.handle(), TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channelRect));
+    const RECT thumbRect = bar.parts().thumbRect();
+    RECT done = channelRect, rest = channelRect;
+    done.right = rest.left = std::clamp((thumbRect.left + thumbRect.right) / 2, channelRect.left, channelRect.right);
+    channel(context, rest, m_colours->channel.rest, m_dpi);
+    if (done.right > done.left)
+        channel(context, done, m_colours->channel.done, m_dpi);
+    ticks(*m_colours, context, bar, m_dpi);
+    thumb(*m_colours, context, thumbRect, bar.parts().thumbHot(), bar.parts().hasFocus(), m_dpi);
 }
 
 void Skin::paintStatusBar(HDC context) const

@@ -37,11 +37,11 @@ public:
     LRESULT controlColour(HWND window, UINT message, HDC context, HWND control) const;
     // WM_ERASEBKGND: false leaves the background to the system.
     bool eraseBackground(HDC context) const;
-    // The answers to NM_CUSTOMDRAW from a button, with its glyph, and from a track bar.
+    // The answer to NM_CUSTOMDRAW from a button, with its glyph.
     LRESULT drawButton(const NMCUSTOMDRAW &draw, HIMAGELIST glyph) const;
-    LRESULT drawTrackBar(const NMCUSTOMDRAW &draw, const TrackBar &bar) const;
 
 private:
+    void paintTrackBar(HDC context, const RECT &client, const TrackBar &bar) const;
     void paintStatusBar(HDC context) const;
     POINT originOf(HWND control) const;
 

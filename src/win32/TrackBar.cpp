@@ -64,9 +64,14 @@ void TrackBar::setPageSize(int size)
 }
 
 // The control repaints only its old thumb; its channel and ticks move with the new length.
+// It may work out its channel and thumb anew only when it paints, which a custom-drawn bar's
+// control never does: a size, the same as before, makes it do so now.
 void TrackBar::setThumbLength(int pixels)
 {
     send(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(pixels));
+    RECT client;
+    GetClientRect(m_window, &client);
+    send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     InvalidateRect(m_window, nullptr, FALSE);
 }
 

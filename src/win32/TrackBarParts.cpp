@@ -31,9 +31,9 @@ LRESULT TrackBarParts::send(UINT message, WPARAM wParam, LPARAM lParam) const
     return SendMessageW(m_window, message, wParam, lParam);
 }
 
-void TrackBarParts::setCustomDrawn(bool on)
+void TrackBarParts::setPainter(Painter painter)
 {
-    m_customDrawn = on;
+    m_painter = std::move(painter);
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
@@ -115,11 +115,12 @@ std::vector<int> TrackBarParts::tickPlaces() const
 }
 
 // A position shows only as the place of the thumb and of the channel's fill, which ends under
-// the thumb's middle: a move repaints the strip from where the thumb was painted to where it
-// now stands, and nothing while it stays on the same columns.
+// the thumb's middle: a move puts the strip from where the thumb was painted to where it now
+// stands on the screen, and nothing while it stays on the same columns. Parts of the bar that
+// are waiting for a paint still get it.
 void TrackBarParts::repaintMovedThumb()
 {
-    if (!m_customDrawn)
+    if (!customDrawn())
         return;
     const RECT thumb = thumbRect();
     if (EqualRect(&thumb, &m_paintedThumb))
@@ -129,7 +130,34 @@ void TrackBarParts::repaintMovedThumb()
         strip.left = std::min(thumb.left, m_paintedThumb.left);
         strip.right = std::max(thumb.right, m_paintedThumb.right);
     }
-    InvalidateRect(m_window, &strip, FALSE);
+    const WindowDC screen(m_window);
+    paint(screen.get(), strip);
+}
+
+// The focus as the control draws it, over the whole client area, unless the window hides
+// focus marks until the keyboard is used.
+void TrackBarParts::draw(HDC context) const
+{
+    m_painter(context, m_client);
+    if (m_focused && !(SendMessageW(m_window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS))
+        DrawFocusRect(context, &m_client);
+}
+
+void TrackBarParts::paint(HDC context, const RECT &area)
+{
+    const SIZE size{m_client.right, m_client.bottom};
+    if (!m_drawn || size.cx != m_drawnSize.cx || size.cy != m_drawnSize.cy) {
+        m_drawn.reset(
+            GdiHandle<HBITMAP>(CreateCompatibleBitmap(context, std::max(1L, size.cx), std::max(1L, size.cy))));
+        m_drawnSize = size;
+    }
+    {
+        const SavedDC fresh(m_drawn.context()); // each paint starts from the context's defaults
+        draw(m_drawn.context());
+    }
+    BitBlt(context, area.left, area.top, area.right - area.left, area.bottom - area.top, m_drawn.context(), area.left,
+           area.top, SRCCOPY);
+    m_paintedThumb = thumbRect();
 }
 
 void TrackBarParts::repaintThumb()
@@ -160,15 +188,28 @@ bool TrackBarParts::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         m_focused = message == WM_SETFOCUS;
     if (message == WM_SIZE)
         m_client = {0, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (message == WM_PAINT) {
+    if (message == WM_PAINT && !customDrawn()) {
         result = callControl(window, message, wParam, lParam);
         m_paintedThumb = thumbRect();
         return true;
     }
-    if (!m_customDrawn)
+    if (!customDrawn())
         return false;
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT painting;
+        const HDC context = BeginPaint(window, &painting);
+        paint(context, painting.rcPaint);
+        EndPaint(window, &painting);
+        break;
+    }
+    case WM_PRINTCLIENT:
+        draw(reinterpret_cast<HDC>(wParam));
+        break;
+    case WM_ERASEBKGND:
+        result = 1; // the paint covers every pixel
+        return true;
     case WM_LBUTTONDOWN:
         press(point);
         break;

@@ -4,11 +4,13 @@
 // position tip that go by them.
 
 #include "Controls.h"
+#include "Handles.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <functional>
 #include <vector>
 
 // Where the window paints a bar's parts itself (custom drawn, in its skin), they stand where
@@ -18,6 +20,12 @@
 // thumb, the ticks, the mouse and the repaints of a custom-drawn bar all go by the places
 // worked out here, in 64 bits, from the range, the position and the whole tick interval.
 // The user's moves reach the control's parent as the control's own do (WM_HSCROLL).
+//
+// Such a bar is also painted here, not by the control: the control makes and selects a
+// bitmap for every paint, each a few trips to the window server under Wine, and a paint
+// through WM_PAINT is trips of its own (the update region, the caret hidden and shown). So
+// the bar is drawn into a bitmap it keeps, and a move of the thumb puts the strip it changed
+// on the screen at once, with no paint message.
 class TrackBarParts
 {
 public:
@@ -31,10 +39,12 @@ public:
 
     void attach(HWND window);
 
-    // From now on the window paints the channel, the ticks and the thumb (NM_CUSTOMDRAW)
-    // at the places below, and the bar takes the mouse by them.
-    void setCustomDrawn(bool on);
-    bool customDrawn() const { return m_customDrawn; }
+    // Draws the whole bar, its background too, on its client area.
+    using Painter = std::function<void(HDC context, const RECT &client)>;
+    // From now on `painter` draws the bar's parts at the places below, the focus is drawn
+    // over them, and the bar takes the mouse by them.
+    void setPainter(Painter painter);
+    bool customDrawn() const { return static_cast<bool>(m_painter); }
     // The thumb where the position puts it, in client pixels.
     RECT thumbRect() const;
     // The columns of the ticks: one at each end of the range and one every tick interval.
@@ -45,7 +55,8 @@ public:
     // asking the system is a trip to the window server under Wine, for every paint of the thumb.
     bool hasFocus() const { return m_focused; }
 
-    // After the position changed: repaints what the move changed on a custom-drawn bar.
+    // After the position changed: puts what the move changed on the screen of a custom-drawn
+    // bar.
     void repaintMovedThumb();
 
     bool onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
@@ -71,6 +82,10 @@ private:
     Track track() const;
 
     void repaintThumb();
+    // The whole bar as it stands, and the focus on it when it has the focus.
+    void draw(HDC context) const;
+    // Drawn into the kept bitmap, and `area` of it copied to `context`.
+    void paint(HDC context, const RECT &area);
     void moveFor(int position, WORD scrollCode);
     void tellParent(WORD scrollCode) const;
 
@@ -89,7 +104,9 @@ private:
     const TrackBarControl &m_values;
     HWND m_window = nullptr;
     RECT m_client{}; // as its last WM_SIZE gave it: asking is trips to the window server under Wine
-    bool m_customDrawn = false;
+    Painter m_painter;
+    KeptBitmap m_drawn;
+    SIZE m_drawnSize{};
     // Where the thumb stood at the last paint, which is what the screen shows.
     RECT m_paintedThumb{};
     bool m_dragging = false;

@@ -404,8 +404,6 @@ LRESULT TForm8::onNotify(LPARAM lParam)
     const auto &draw = *reinterpret_cast<const NMCUSTOMDRAW *>(lParam);
     if (const SpeedButton *button = buttonOf(header.hwndFrom))
         return m_skin.drawButton(draw, button->glyph());
-    if (const TrackBar *bar = trackBarOf(header.hwndFrom))
-        return m_skin.drawTrackBar(draw, *bar);
     return CDRF_DODEFAULT;
 }
 

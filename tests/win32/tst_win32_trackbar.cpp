@@ -146,6 +146,12 @@ Picture fullPaintOf(HWND control)
     });
 }
 
+// What a grab of the control gives, as a magnifier or a print takes it (WM_PRINT).
+Picture grabbedFrom(HWND control)
+{
+    return drawnFor(control, [control](HDC memory, const RECT &) { PrintWindow(control, memory, PW_CLIENTONLY); });
+}
+
 RECT thumbRectOf(HWND bar)
 {
     RECT thumb{};
@@ -565,4 +571,48 @@ TEST_CASE("after every move a skinned track bar shows what a full paint of it sh
             check(bar);
         }
     }
+}
+
+TEST_CASE("a skinned position bar's screen and its grab show the control's position and focus")
+{
+    const Skinned skinned;
+    Window window;
+    window.typeText(std::u16string(540, u'x'));
+    TrackBar &bar = window.ui().tbM;
+    const HWND handle = bar.handle();
+    const ThumbPlaces places(bar, skinned.skin());
+    auto shownAt = [&](const char *after) {
+        CAPTURE(after);
+        const auto position = static_cast<long long>(SendMessageW(handle, TBM_GETPOS, 0, 0));
+        CAPTURE(position);
+        const Picture shown = shownBy(*window.form, handle);
+        CHECK(shown == grabbedFrom(handle));
+        const std::optional<int> thumb = thumbCentreIn(shown, handle, skinned.skin());
+        REQUIRE(thumb);
+        CHECK(std::abs(*thumb - places.of(position)) <= 1.0);
+        return shown;
+    };
+
+    shownAt("the text typed");
+    bar.setPosition(200);
+    const Picture moved = shownAt("a move by the program");
+    const int row = thumbRow(handle);
+    mouseAt(handle, WM_LBUTTONDOWN, places.along(0.9), row);
+    mouseAt(handle, WM_LBUTTONUP, places.along(0.9), row);
+    REQUIRE(bar.Position() > 200);
+    shownAt("a click on the track, which takes the focus");
+    pressKey(*window.form, handle, VK_LEFT);
+    shownAt("a key");
+    pressKey(*window.form, handle, VK_END);
+    shownAt("the last position by its key");
+
+    // The focus shows around the whole bar, as the control draws it, and goes with it.
+    bar.setPosition(200);
+    const Picture focused = shownAt("the focus kept, the thumb back");
+    auto topRow = [](const Picture &picture) {
+        return std::vector<COLORREF>(picture.pixels.begin(), picture.pixels.begin() + picture.width);
+    };
+    CHECK(topRow(focused) != topRow(moved));
+    SetFocus(window[ControlId::m1]);
+    CHECK(shownAt("the focus gone") == moved);
 }
