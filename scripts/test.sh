@@ -100,12 +100,13 @@ stage wine-prefix configure-windows-test -- env WINEPREFIX="$top/build-windows-t
   sh scripts/x-server.sh run sh scripts/wine-server.sh prefix
 stage build-sanitize configure-sanitize -- cmake --build --preset sanitize -j "$jobs"
 # clang-tidy, which no stage waits for, once the builds that the suites wait for are done: then
-# beside the suites, the Wine suites' waits among them.
+# beside the suites, the Wine suites' waits among them, and behind them where both would run:
+# a suite that plays words at their beat does not wait for it.
 builds="build-test build-windows-test build-sanitize"
 # shellcheck disable=SC2086
-stage tidy-linux $builds -- env ZORVANE_GENERATED=1 sh scripts/checks.sh tidy-linux
+stage tidy-linux $builds -- env ZORVANE_GENERATED=1 nice -n 10 sh scripts/checks.sh tidy-linux
 # shellcheck disable=SC2086
-stage tidy-windows $builds -- sh scripts/checks.sh tidy-windows
+stage tidy-windows $builds -- nice -n 10 sh scripts/checks.sh tidy-windows
 # shellcheck disable=SC2086
 stage suites-test build-test -- $suites test
 # shellcheck disable=SC2086
