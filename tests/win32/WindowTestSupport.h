@@ -404,6 +404,45 @@ struct Picture
     bool operator==(const Picture &) const = default;
 };
 
+// What `draw` puts into a bitmap of the control's client size.
+inline Picture drawnFor(HWND control, const std::function<void(HDC, const RECT &)> &draw)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    Picture picture{client.right, client.bottom, {}};
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, picture.width, picture.height);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    draw(memory, client);
+    SelectObject(memory, previous);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> bits(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(picture.height), bits.data(), &info, DIB_RGB_COLORS);
+    for (const DWORD bit : bits)
+        picture.pixels.push_back(RGB((bit >> 16) & 0xff, (bit >> 8) & 0xff, bit & 0xff));
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+// What the control shows on the screen now.
+inline Picture screenOf(HWND control)
+{
+    return drawnFor(control, [control](HDC memory, const RECT &client) {
+        const HDC context = GetDC(control);
+        BitBlt(memory, 0, 0, client.right, client.bottom, context, 0, 0, SRCCOPY);
+        ReleaseDC(control, context);
+    });
+}
+
 // The window laid out anew at `dpi`, as when it moves to a monitor of that density, which
 // suggests a frame as much larger, in the screen's top left corner.
 inline void changeDpi(Window &window, UINT dpi)

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -22,32 +21,7 @@ namespace {
 Picture pictureOf(HWND control)
 {
     RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    RECT client;
-    GetClientRect(control, &client);
-    Picture picture{client.right, client.bottom, {}};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const HDC screen = GetDC(control);
-    void *bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto *first = static_cast<const std::uint32_t *>(bits);
-    const auto *last = first + static_cast<std::ptrdiff_t>(picture.width) * picture.height;
-    for (const std::uint32_t *bit = first; bit != last; ++bit)
-        picture.pixels.push_back(RGB((*bit >> 16) & 0xff, (*bit >> 8) & 0xff, *bit & 0xff));
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(control, screen);
-    return picture;
+    return screenOf(control);
 }
 
 // Where the word's ink lies: pixels far bluer than they are red, as the navy word and its
