@@ -12,6 +12,7 @@
 // which times the words as they reach the screen.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "Label.h"
 #include "MemorySettingsKey.h"
 #include "StyleManager.h"
 #include "fmMain.h"
@@ -53,7 +54,7 @@ private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        if (message == WM_PAINT)
+        if (message == WM_PAINT || message == LabelPainted)
             reinterpret_cast<PaintClock *>(self)->painted();
         return result;
     }

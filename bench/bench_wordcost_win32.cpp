@@ -8,8 +8,8 @@
 // word shown (user + kernel, all threads; the kernel part; the main thread alone) and the
 // speed achieved. Under Wine many a message, timer and paint is also a round trip to
 // wineserver, and each paint the X server's work: bench/wordcost_wine.py runs this and adds
-// their processor time. --paints also counts the WM_PAINT messages per word of each control,
-// by subclassing them, which under Wine costs trips to wineserver of its own.
+// their processor time. --paints also counts the paints per word of each control (WM_PAINT, and
+// a label's paints on the beat), by subclassing them, which under Wine costs trips to wineserver of its own.
 //
 // --floor measures what a word costs at the least on this system and display: a bare window
 // with one static control in lWord's font, its text set, repainted and waited for on the
@@ -19,6 +19,7 @@
 // a line on its input after each, for the watcher to read its clocks.
 #include "Application.h"
 #include "BenchSupport.h"
+#include "Label.h"
 #include "MemorySettingsKey.h"
 #include "SpeedValues.h"
 #include "StyleManager.h"
@@ -102,7 +103,8 @@ void report(const char *look, int speed, int words, const Usage &before, const U
     std::fflush(stdout);
 }
 
-// WM_PAINT messages by the name of the window that gets them.
+// Paints by the name of the window painted: its WM_PAINT messages, and a label's paints on the
+// beat.
 class PaintCounter
 {
 public:
@@ -135,7 +137,7 @@ private:
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
-        if (message == WM_PAINT) {
+        if (message == WM_PAINT || message == LabelPainted) {
             auto *counter = reinterpret_cast<PaintCounter *>(self);
             ++counter->counts[counter->m_names[window]];
         }

@@ -61,14 +61,26 @@ void Label::setFittedCaption(std::u16string_view caption, const FittedCaption &f
     SetWindowTextW(m_window, wide(text));
 }
 
-// What the label made invalid it paints at once; asking the window server to make it invalid
-// again is a trip of its own under Wine, in every word.
+// A label that paints itself puts the caption on the screen at once, through the window's
+// context: a paint through WM_PAINT asks the window server for the update region, the caret
+// and the visible region again, trips of their own under Wine in every word.
 void Label::repaintNow()
 {
+    if (!paintsItself()) {
+        if (m_invalid)
+            UpdateWindow(m_window);
+        else
+            RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return;
+    }
+    {
+        const WindowDC screen(m_window);
+        paintOn(screen.get());
+    }
     if (m_invalid)
-        UpdateWindow(m_window);
-    else
-        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ValidateRect(m_window, nullptr);
+    m_invalid = false;
+    SendMessageW(m_window, LabelPainted, 0, 0);
 }
 
 void Label::invalidate()
@@ -161,7 +173,7 @@ HFONT Label::layoutFont() const
     return reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0));
 }
 
-bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT &result)
+bool Label::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
     switch (message) {
     case WM_SETTEXT:
@@ -177,41 +189,60 @@ bool Label::onMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT 
         m_client = {0, 0, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         return false;
     case WM_ERASEBKGND:
-        if (!m_painter && m_fittedLines.empty())
+        if (!paintsItself())
             return false;
         result = 1; // the painter fills the whole label
         return true;
     case WM_PAINT:
         m_invalid = false;
-        if (!m_painter && m_fittedLines.empty())
+        if (!paintsItself())
             return false;
-        paint(window);
+        {
+            PAINTSTRUCT paint;
+            const HDC context = BeginPaint(window, &paint);
+            paintOn(context);
+            EndPaint(window, &paint);
+        }
+        return true;
+    case WM_PRINTCLIENT: // a grab, as a magnifier or a print takes it
+        if (!paintsItself())
+            return false;
+        draw(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
+    case LabelPainted:
+        result = 0;
         return true;
     default:
         return false;
     }
 }
 
-// Painted off the screen and put on it in one piece, so that a word never flickers.
-void Label::paint(HWND window)
+bool Label::paintsItself() const
 {
-    PAINTSTRUCT paint;
-    const HDC context = BeginPaint(window, &paint);
+    return m_painter || !m_fittedLines.empty();
+}
+
+void Label::draw(HDC context) const
+{
+    const SavedDC fresh(context); // each paint starts from the context's defaults
+    if (m_painter)
+        m_painter(m_window, context);
+    else
+        paintAsTheControl(context, m_client);
+}
+
+// Painted off the screen and put on it in one piece, so that a word never flickers.
+void Label::paintOn(HDC screen)
+{
     const RECT client = m_client;
     if (!m_buffer || m_bufferSize.cx != client.right || m_bufferSize.cy != client.bottom) {
-        m_buffer.reset(GdiHandle<HBITMAP>(CreateCompatibleBitmap(context, client.right, client.bottom)));
+        m_buffer.reset(GdiHandle<HBITMAP>(CreateCompatibleBitmap(screen, client.right, client.bottom)));
         m_bufferSize = {client.right, client.bottom};
     }
     const HDC memory = m_buffer.context();
-    {
-        const SavedDC fresh(memory); // each paint starts from the context's defaults
-        if (m_painter)
-            m_painter(window, memory);
-        else
-            paintAsTheControl(memory, client);
-    }
-    BitBlt(context, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    EndPaint(window, &paint);
+    draw(memory);
+    BitBlt(screen, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
 }
 
 void Label::paintAsTheControl(HDC context, const RECT &client) const

@@ -13,6 +13,10 @@
 // measure that a text painted with DrawTextW is fitted by.
 SIZE singleLineExtent(HDC context, std::u16string_view text);
 
+// Sent by a label to itself once it has put its caption on the screen outside WM_PAINT, in
+// repaintNow(): what watches a label's paints watches WM_PAINT and this.
+constexpr UINT LabelPainted = WM_APP + 0x100;
+
 // The label on the system's static control. A new caption only marks the label for
 // painting: the word display puts a word on the screen when it is due, in repaintNow(),
 // not when it was set (the system's static control paints within SetWindowText). A fitted
@@ -70,7 +74,12 @@ private:
     HFONT layoutFont() const;
     bool isCaption(const wchar_t *text) const;
     SIZE extentOf(std::u16string_view text, int characterHeight) const;
-    void paint(HWND window);
+    // Whether the label paints itself (a painter, or a fitted caption), or the control does.
+    bool paintsItself() const;
+    // The whole label, in place of the control.
+    void draw(HDC context) const;
+    // Drawn off the screen and put on the label's context `screen` in one piece.
+    void paintOn(HDC screen);
     void invalidate();
 
     HWND m_window = nullptr;

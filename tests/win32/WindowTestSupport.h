@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "Clipboard.h"
 #include "Dpi.h"
+#include "Label.h"
 #include "MemorySettingsKey.h"
 #include "ScriptedChooser.h"
 #include "Strings.h"
@@ -124,8 +125,9 @@ struct BoxRecorder
     }
 };
 
-// Records each word lWord paints, and does something once after a given word was painted
-// (post a message: it then takes effect in the pump that follows the word's wait).
+// Records each word lWord paints, through WM_PAINT or on the beat, and does something once
+// after a given word was painted (post a message: it then takes effect in the pump that
+// follows the word's wait).
 class WordWatcher
 {
 public:
@@ -148,7 +150,7 @@ private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        if (message == WM_PAINT)
+        if (message == WM_PAINT || message == LabelPainted)
             reinterpret_cast<WordWatcher *>(self)->record(narrow(textOf(window)));
         return result;
     }

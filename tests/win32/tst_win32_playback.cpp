@@ -1,5 +1,6 @@
 // A playback in the real window: the words in order with Pause and Stop, what is painted
 // before and during it, and other programs' messages answered while a word shows.
+#include "StyleManager.h"
 #include "WindowTestSupport.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ private:
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
     {
-        if (message == WM_PAINT)
+        if (message == WM_PAINT || message == LabelPainted)
             reinterpret_cast<PaintOrder *>(self)->painted.push_back(
                 reinterpret_cast<PaintOrder *>(self)->m_names[window]);
         return DefSubclassProc(window, message, wParam, lParam);
@@ -80,6 +81,54 @@ TEST_CASE("a playback at 1000 words per minute, with Pause and Stop during it")
         CHECK(window.text(ControlId::lWord) == "beta");
         window.click(ControlId::SpeedButton1);
         CHECK(watcher.painted == std::vector<std::string>{"alpha", "beta", "alpha", "beta", "gamma"});
+    }
+}
+
+// A word goes to the screen as it is due, outside WM_PAINT; the screen then holds what a paint
+// of the word display draws and what a grab of it takes, and nothing is left to paint.
+TEST_CASE("a word shown on the beat is on the screen as a paint and a grab draw it")
+{
+    for (const bool skinned : {false, true}) {
+        CAPTURE(skinned);
+        if (skinned)
+            REQUIRE(TStyleManager::TrySetStyle(u"Smokey Quartz Kamri"));
+        {
+            Window window;
+            window.slide(ControlId::tbSpeed, 1000);
+            window.typeText(TwentyUnits);
+            pump(*window.form);
+            const HWND label = window[ControlId::lWord];
+            struct Shown
+            {
+                bool leftToPaint;
+                Picture screen, painted, grabbed;
+            };
+            std::map<std::string, Shown> shown;
+            WordWatcher watcher(label);
+            for (const std::string word : {"alpha", "beta"}) {
+                watcher.after(word, [&, word] {
+                    Shown &now = shown[word];
+                    now.leftToPaint = GetUpdateRect(label, nullptr, FALSE);
+                    now.screen = screenOf(label);
+                    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+                    now.painted = screenOf(label);
+                    now.grabbed = drawnFor(label, [label](HDC memory, const RECT &) {
+                        SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+                    });
+                });
+            }
+            window.click(ControlId::SpeedButton1);
+            REQUIRE(watcher.painted == std::vector<std::string>{"alpha", "beta", "gamma"});
+            for (const auto &[word, now] : shown) {
+                CAPTURE(word);
+                CHECK_FALSE(now.leftToPaint);
+                CHECK(now.screen == now.painted);
+                CHECK(now.screen == now.grabbed);
+            }
+            CHECK_FALSE(shown["alpha"].screen == shown["beta"].screen);
+        }
+        if (skinned)
+            TStyleManager::useSystemStyle();
     }
 }
 
