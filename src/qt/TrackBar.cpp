@@ -64,8 +64,11 @@ void TrackBar::setThumbLength(int length)
 bool TrackBar::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::StyleChange || type == QEvent::PaletteChange || type == QEvent::ParentChange)
+    if (type == QEvent::StyleChange || type == QEvent::PaletteChange || type == QEvent::ParentChange
+        || type == QEvent::Polish || type == QEvent::FontChange) {
         m_pictures.clear();
+        m_thumbPlaces.reset();
+    }
     const bool handled = QSlider::event(event);
     if (type == QEvent::Polish || type == QEvent::StyleChange)
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -132,9 +135,39 @@ QStyleOptionSlider TrackBar::paintOption() const
     return option;
 }
 
+// The reading position moves once a word and once a separator, and asking a skinned style
+// where the thumb stands costs more than moving it; so the style is asked again only when the
+// look changed, or where it does not place the thumb in proportion to the value.
 QRect TrackBar::thumbRect(const QStyleOptionSlider &option) const
 {
+    if (!m_thumbPlaces || !sameLook(m_thumbPlaces->look, option))
+        m_thumbPlaces = thumbPlaces(option);
+    if (!m_thumbPlaces->proportional)
+        return styleThumbRect(option);
+    return m_thumbPlaces->atMinimum.translated(
+        QStyle::sliderPositionFromValue(option.minimum, option.maximum, option.sliderPosition, m_thumbPlaces->span), 0);
+}
+
+QRect TrackBar::styleThumbRect(const QStyleOptionSlider &option) const
+{
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+TrackBar::ThumbPlaces TrackBar::thumbPlaces(const QStyleOptionSlider &option) const
+{
+    ThumbPlaces places{option, styleThumbRect(atValue(option, option.minimum)), 0, false};
+    if (option.orientation != Qt::Horizontal || option.upsideDown || option.maximum <= option.minimum)
+        return places;
+    places.span = styleThumbRect(atValue(option, option.maximum)).left() - places.atMinimum.left();
+    const int range = option.maximum - option.minimum;
+    places.proportional = places.span >= 0;
+    for (const int value : {option.minimum + 1, option.minimum + range / 3, option.minimum + range / 2,
+                            option.maximum - range / 3, option.maximum - 1}) {
+        const QRect expected = places.atMinimum.translated(
+            QStyle::sliderPositionFromValue(option.minimum, option.maximum, value, places.span), 0);
+        places.proportional = places.proportional && styleThumbRect(atValue(option, value)) == expected;
+    }
+    return places;
 }
 
 void TrackBar::paintTrackBar(QPainter &painter, const QStyleOptionSlider &option, const QRegion &area) const

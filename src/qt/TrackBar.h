@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include <functional>
+#include <optional>
 
 // The track bar on QSlider. Where QSlider would move its minimum below a new maximum,
 // setMax ignores the maximum. Changed() is the change notification, which a call of the
@@ -50,7 +51,21 @@ private:
     // What QSlider paints: the track bar at its value, with its ticks.
     QStyleOptionSlider paintOption() const;
     QRect thumbRect(const QStyleOptionSlider &option) const;
+    QRect styleThumbRect(const QStyleOptionSlider &option) const;
     void paintTrackBar(QPainter &painter, const QStyleOptionSlider &option, const QRegion &area) const;
+
+    // Where the style puts the thumb at the least value, and how far it moves it up to the
+    // greatest, in the look it was asked for; `proportional` where the style was found to place
+    // it in between as QStyle::sliderPositionFromValue does.
+    struct ThumbPlaces
+    {
+        QStyleOptionSlider look;
+        QRect atMinimum;
+        int span = 0;
+        bool proportional = false;
+    };
+    ThumbPlaces thumbPlaces(const QStyleOptionSlider &option) const;
+    mutable std::optional<ThumbPlaces> m_thumbPlaces;
 
     // Where the thumb stood at the last paint, which is what the screen shows.
     QRect m_paintedThumb;

@@ -8,24 +8,6 @@
 
 namespace {
 
-// Everything the picture of a track bar depends on but its value.
-bool sameLook(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
-{
-    return a.rect == b.rect && a.state == b.state && a.direction == b.direction
-        && a.palette.cacheKey() == b.palette.cacheKey() && a.styleObject == b.styleObject
-        && a.subControls == b.subControls && a.activeSubControls == b.activeSubControls
-        && a.orientation == b.orientation && a.minimum == b.minimum && a.maximum == b.maximum
-        && a.tickPosition == b.tickPosition && a.tickInterval == b.tickInterval && a.upsideDown == b.upsideDown;
-}
-
-QStyleOptionSlider atValue(const QStyleOptionSlider &option, int value)
-{
-    QStyleOptionSlider at = option;
-    at.sliderPosition = value;
-    at.sliderValue = value;
-    return at;
-}
-
 // Where a column of the track bar falls within a device pixel, from 0 up to 1.
 double phaseOf(const QPainter &painter, int x)
 {
@@ -60,6 +42,23 @@ QRgb pixelAt(const QImage &image, int x, int y)
 }
 
 } // namespace
+
+bool sameLook(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
+{
+    return a.rect == b.rect && a.state == b.state && a.direction == b.direction
+        && a.palette.cacheKey() == b.palette.cacheKey() && a.styleObject == b.styleObject
+        && a.subControls == b.subControls && a.activeSubControls == b.activeSubControls
+        && a.orientation == b.orientation && a.minimum == b.minimum && a.maximum == b.maximum
+        && a.tickPosition == b.tickPosition && a.tickInterval == b.tickInterval && a.upsideDown == b.upsideDown;
+}
+
+QStyleOptionSlider atValue(const QStyleOptionSlider &option, int value)
+{
+    QStyleOptionSlider at = option;
+    at.sliderPosition = value;
+    at.sliderValue = value;
+    return at;
+}
 
 void TrackBarPictures::clear()
 {

@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+// Everything the picture of a track bar depends on but its value.
+bool sameLook(const QStyleOptionSlider &a, const QStyleOptionSlider &b);
+// The option at another value.
+QStyleOptionSlider atValue(const QStyleOptionSlider &option, int value);
+
 // When its thumb moves, a track bar repaints the strip the thumb left and the one it came
 // to; on a long text the reading position's thumb moves a pixel about every word. Drawn by a
 // skin, such a strip costs nearly what the whole track bar costs. Yet every strip can be had
