@@ -421,6 +421,31 @@ TEST_SUITE("TextCapacity")
         capacity.layout.most -= 1;
         CHECK(decode(bytes, capacity).failure == TooLarge);
     }
+
+    // Bytes that begin as UTF-8 (an ideograph, after which a row may break) and turn out not
+    // to be: the text is the code page's, which lays out otherwise, and only its cost counts.
+    // The fuzzer found that the cost of the UTF-8 read so far refused it.
+    TEST_CASE("decodeText judges a text that is not UTF-8 by its layout in the code page")
+    {
+        LayoutCost layout;
+        layout.rowWidth = 40;
+        layout.widths.assign(128, 3);
+        layout.otherWidth = 7;
+        layout.measure = 100;
+        layout.unit = 1;
+        layout.unbrokenUnit = 9;
+        layout.emptyLine = 5;
+        const std::string bytes("\xE6\xBB\xBF@\0\0\0\0\0\0\0\x01\x19\x19\x19\0\0\n\xFF", 19);
+        const std::u16string text
+            = TextDecoding::decodeText(bytes, TextCapacity{std::ptrdiff_t(Room)}, TextDecoding::Windows1252());
+        REQUIRE(text.substr(0, 3) == u"\u00E6\u00BB\u00BF");
+        TextCapacity capacity{std::ptrdiff_t(Room)};
+        capacity.layout = layout;
+        capacity.layout.most = layout.textCost(text);
+        CHECK(decode(bytes, capacity).failure == std::nullopt);
+        capacity.layout.most -= 1;
+        CHECK(decode(bytes, capacity).failure == TooLarge);
+    }
 }
 
 namespace {

@@ -129,6 +129,20 @@ constexpr char16_t Windows1252From80[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Whether the bytes are UTF-8, written to `out` if so. A text whose layout is too dear in
+// UTF-8 may still fit in the ANSI code page, whose characters lay out otherwise: it is too
+// large only if the bytes turn out to be UTF-8.
+bool decodedAsUtf8(std::string_view bytes, TextWriter &out)
+{
+    try {
+        return Unicode::decodeUtf8(bytes, Unicode::OnError::Stop, [&out](char16_t unit) { out.put(unit); });
+    } catch (const Failure &) {
+        if (Unicode::decodeUtf8(bytes, Unicode::OnError::Stop, [](char16_t) {}))
+            throw;
+        return false;
+    }
+}
+
 } // namespace
 
 std::u16string Windows1252::toUtf16(std::string_view bytes) const
@@ -157,7 +171,7 @@ std::u16string decodeText(std::string_view bytes, const TextCapacity &capacity, 
         decodeUtf16(bytes.substr(2), false, out);
     } else if (startsWith(bytes, "\xFE\xFF")) {
         decodeUtf16(bytes.substr(2), true, out);
-    } else if (!Unicode::decodeUtf8(bytes, Unicode::OnError::Stop, put)) {
+    } else if (!decodedAsUtf8(bytes, out)) {
         // Text files are UTF-8 almost always now, and an 8-bit code page would garble it;
         // anything else is taken for the ANSI code page. That gives at least a code unit a
         // byte, and the same line breaks: had UTF-8 run out of room, so would it.
