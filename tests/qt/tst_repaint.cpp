@@ -43,7 +43,7 @@ private:
     MemorySettingsKey settings;
     std::unique_ptr<TForm8> form;
     std::unique_ptr<FormWidgets> widgets;
-    QImage windowPicture;
+    QPixmap windowPicture;
 };
 
 void TestRepaint::initTestCase()
@@ -111,24 +111,25 @@ QImage TestRepaint::onScreen(const QWidget *control) const
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// What a full paint of the window gives there: the window painted into a picture of its own,
-// where no widget paints back what it kept from the window. Only the control and what lies
-// around it are painted, each at its place in a picture of the whole window that is kept from
-// one call to the next: at a scale of 2 a new picture of the window is 16 MB, and the suite
-// takes hundreds.
+// What a full paint of the window gives there: the window painted into a pixmap of its own, as
+// a grab of it paints. Only the control and what lies around it are painted, each at its place
+// in a picture of the whole window that is kept from one call to the next: at a scale of 2 a
+// new picture of the window is 16 MB, and the suite takes hundreds.
 QImage TestRepaint::fullPaint(const QWidget *control)
 {
     const qreal ratio = form->devicePixelRatio();
     const QSize size = (QSizeF(form->size()) * ratio).toSize();
     if (windowPicture.size() != size || windowPicture.devicePixelRatio() != ratio) {
-        windowPicture = QImage(size, QImage::Format_RGB32);
+        windowPicture = QPixmap(size);
         windowPicture.setDevicePixelRatio(ratio);
     }
     const QRect place(control->mapTo(form.get(), QPoint(0, 0)), control->size());
     // render() puts the corner of what it paints at the point given: here the same place.
     const QRect around = place.adjusted(-1, -1, 1, 1) & form->rect();
     form->render(&windowPicture, around.topLeft(), QRegion(around));
-    return windowPicture.copy(deviceArea(*form, control, ratio) & windowPicture.rect());
+    return windowPicture.copy(deviceArea(*form, control, ratio) & windowPicture.rect())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The same captions, one after the other, each in its own face, in a stock label that
