@@ -85,7 +85,13 @@ stage() { # name needed... -- command...
   pids="$pids $!"
 }
 
-suites="env QT_QPA_PLATFORM=offscreen ctest -j $jobs --preset"
+suites="env QT_QPA_PLATFORM=offscreen ctest --preset"
+# The three builds' suites, which run side by side, share the processors: a suite that waits
+# for its window or plays words at their beat must not find them all taken. The sanitizers'
+# suites, the dearest, get half; the others a quarter each; every one at least one.
+share() { # quarters
+  echo $((jobs * $1 / 4 > 0 ? jobs * $1 / 4 : 1))
+}
 sanitizers="ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 
 stage configure-test -- cmake --preset test
@@ -108,11 +114,11 @@ stage tidy-linux $builds -- env ZORVANE_GENERATED=1 nice -n 10 sh scripts/checks
 # shellcheck disable=SC2086
 stage tidy-windows $builds -- nice -n 10 sh scripts/checks.sh tidy-windows
 # shellcheck disable=SC2086
-stage suites-test build-test -- $suites test
+stage suites-test build-test -- $suites test -j "$(share 1)"
 # shellcheck disable=SC2086
-stage suites-windows-test build-windows-test wine-prefix -- $suites windows-test
+stage suites-windows-test build-windows-test wine-prefix -- $suites windows-test -j "$(share 1)"
 # shellcheck disable=SC2086
-stage suites-sanitize build-sanitize -- env $sanitizers $suites sanitize
+stage suites-sanitize build-sanitize -- env $sanitizers $suites sanitize -j "$(share 2)"
 stage package suites-test suites-windows-test -- sh scripts/package.sh --built
 stage check-package package -- sh tests/package/check-package.sh
 wait
