@@ -37,6 +37,23 @@ Decoded decode(const std::string &bytes, std::size_t units)
     return decode(bytes, TextCapacity{std::ptrdiff_t(units)});
 }
 
+// A layout of rows `rowWidth` pixels wide, of characters below 128 `ascii` pixels wide and the
+// others `other`, with what a measure, a unit measured, a unit of a row without a place to
+// break and an empty line cost.
+LayoutCost layoutOf(int rowWidth, std::uint8_t ascii, int other, std::int64_t measure, std::int64_t unit,
+                    std::int64_t unbrokenUnit, std::int64_t emptyLine)
+{
+    LayoutCost layout;
+    layout.rowWidth = rowWidth;
+    layout.widths.assign(128, ascii);
+    layout.otherWidth = other;
+    layout.measure = measure;
+    layout.unit = unit;
+    layout.unbrokenUnit = unbrokenUnit;
+    layout.emptyLine = emptyLine;
+    return layout;
+}
+
 } // namespace
 
 TEST_SUITE("TextDecoding")
@@ -321,14 +338,7 @@ TEST_SUITE("TextCapacity")
     // with what goes in, every other line is counted once.
     TEST_CASE("an insertion fits the layout's bound as the text it makes does")
     {
-        LayoutCost layout;
-        layout.rowWidth = 10;
-        layout.widths.assign(128, 1);
-        layout.otherWidth = 2;
-        layout.measure = 100;
-        layout.unit = 1;
-        layout.unbrokenUnit = 10;
-        layout.emptyLine = 5;
+        const LayoutCost layout = layoutOf(10, 1, 2, 100, 1, 10, 5);
         const std::u16string text = u"one two three four\r\n\r\nfive six\r\nxxxxxxxxxxxxxxxxxxxxxxx";
         struct Row
         {
@@ -405,13 +415,7 @@ TEST_SUITE("TextCapacity")
     // than the bound is too large, one that costs the bound loads.
     TEST_CASE("decodeText refuses a text whose layout costs more than the bound")
     {
-        LayoutCost layout;
-        layout.rowWidth = 8;
-        layout.widths.assign(128, 1);
-        layout.measure = 50;
-        layout.unit = 1;
-        layout.unbrokenUnit = 4;
-        layout.emptyLine = 1;
+        const LayoutCost layout = layoutOf(8, 1, 0, 50, 1, 4, 1);
         const std::string bytes = "a verse of some words\n\nand a run withoutanyplacetobreakitatall\r\nend";
         TextCapacity capacity{std::ptrdiff_t(Room)};
         capacity.layout = layout;
@@ -427,14 +431,8 @@ TEST_SUITE("TextCapacity")
     // The fuzzer found that the cost of the UTF-8 read so far refused it.
     TEST_CASE("decodeText judges a text that is not UTF-8 by its layout in the code page")
     {
-        LayoutCost layout;
-        layout.rowWidth = 40;
-        layout.widths.assign(128, 3);
-        layout.otherWidth = 7;
-        layout.measure = 100;
-        layout.unit = 1;
-        layout.unbrokenUnit = 9;
-        layout.emptyLine = 5;
+        // The fuzzer's layout.
+        const LayoutCost layout = layoutOf(40, 3, 7, 100, 1, 9, 5);
         const std::string bytes("\xE6\xBB\xBF@\0\0\0\0\0\0\0\x01\x19\x19\x19\0\0\n\xFF", 19);
         const std::u16string text
             = TextDecoding::decodeText(bytes, TextCapacity{std::ptrdiff_t(Room)}, TextDecoding::Windows1252());
